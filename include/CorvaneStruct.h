@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CorvaneExport.h"
+
+// Base of every information record the library hands out, so that a host may
+// delete any record through a `CorvaneStruct*`.
+struct CORVANE_API CorvaneStruct {
+    CorvaneStruct() = default;
+    CorvaneStruct(const CorvaneStruct&) = default;
+    CorvaneStruct& operator=(const CorvaneStruct&) = default;
+    virtual ~CorvaneStruct() = default;
+};

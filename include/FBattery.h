@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "CorvaneStruct.h"
+
+namespace CorvaneLib {
+
+// Battery state, from the first battery BAT0..BAT9 whose capacity could be read.
+struct CORVANE_API FBattery : public CorvaneStruct {
+    bool has_battery = false;         // some battery directory BAT0..BAT9 exists
+    bool is_connected_to_ac = false;  // a battery's status read "Charging" or "AC"
+    std::uint8_t battery_percent = 0; // capacity in percent, 0..100
+
+    FBattery() = default;
+    FBattery(const FBattery&) = default;
+    FBattery& operator=(const FBattery&) = default;
+    ~FBattery() override = default;
+};
+
+}  // namespace CorvaneLib

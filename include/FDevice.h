@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "CorvaneStruct.h"
+
+namespace CorvaneLib {
+
+enum class EPlatform : std::uint8_t {
+    UNKNOWN = 0,  // not classified yet
+    OTHER = 1,    // not Linux
+    LINUX = 2,
+};
+
+enum class EDevice : std::uint8_t {
+    UNKNOWN = 0,     // not classified yet
+    DESKTOP = 1,     // battery information says there is no battery
+    LAPTOP = 2,      // a battery, or no battery information at all
+    STEAM_DECK = 4,  // a Steam Deck, whether or not its model is known
+};
+
+enum class ESteamDeck : std::uint8_t {
+    NONE = 0,      // not a Steam Deck
+    UNKNOWN = 1,   // SteamOS on a Steam Deck, model not known
+    APU_0405 = 2,  // processor "AMD Custom APU 0405" (LCD model)
+    APU_0932 = 3,  // processor "AMD Custom APU 0932" (OLED model)
+};
+
+// What kind of machine this is.
+struct CORVANE_API FDevice : public CorvaneStruct {
+    EPlatform platform = EPlatform::UNKNOWN;
+    EDevice device = EDevice::UNKNOWN;
+    ESteamDeck steam_deck_model = ESteamDeck::NONE;
+
+    FDevice() = default;
+    FDevice(const FDevice&) = default;
+    FDevice& operator=(const FDevice&) = default;
+    ~FDevice() override = default;
+};
+
+}  // namespace CorvaneLib

@@ -1,0 +1,154 @@
+#include "IPlatformUtilities.h"
+
+#include <fmt/format.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "Console.h"
+#include "Platform/LinuxUtilities.h"
+#include "Platform/WineUtilities.h"
+#include "Utilities.h"
+
+namespace CorvaneLib {
+
+namespace {
+std::shared_ptr<IPlatformUtilities> INSTANCE;
+std::once_flag instance_once;
+}  // namespace
+
+IPlatformUtilities::~IPlatformUtilities() = default;
+
+bool IPlatformUtilities::is_running_under_wine() { return WineUtilities::is_wine_present(); }
+
+bool IPlatformUtilities::is_linux() { return true; }
+
+std::shared_ptr<IPlatformUtilities>& IPlatformUtilities::GetInstance() {
+    // call_once: the first call may come from several threads at once.
+    std::call_once(instance_once, [] { INSTANCE = std::make_shared<LinuxUtilities>(); });
+    return INSTANCE;
+}
+
+bool IPlatformUtilities::is_charging() {
+    std::shared_ptr<FBattery> battery = get_battery_status();
+    return battery && battery->has_battery && battery->is_connected_to_ac;
+}
+
+bool IPlatformUtilities::is_connected_to_ac() {
+    std::shared_ptr<FBattery> battery = get_battery_status();
+    return battery && battery->is_connected_to_ac;
+}
+
+bool IPlatformUtilities::is_steam_deck() {
+    std::shared_ptr<FDevice> device = get_device();
+    return device && device->device == EDevice::STEAM_DECK;
+}
+
+std::shared_ptr<FDevice> IPlatformUtilities::get_device() {
+    auto device = std::make_shared<FDevice>();
+    device->platform = is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+
+    std::shared_ptr<FBattery> battery = get_battery_status();
+    device->device = (battery && !battery->has_battery) ? EDevice::DESKTOP : EDevice::LAPTOP;
+
+    ESteamDeck model = detect_steam_deck(*device);
+    if (model != ESteamDeck::NONE) {
+        device->device = EDevice::STEAM_DECK;
+        device->steam_deck_model = model;
+    }
+    return device;
+}
+
+ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
+    if (device.device == EDevice::STEAM_DECK && device.steam_deck_model != ESteamDeck::NONE) {
+        return device.steam_deck_model;
+    }
+
+    ESteamDeck model = ESteamDeck::NONE;
+    std::shared_ptr<FCPUInfo> cpu = get_cpu_info();
+    if (cpu) {
+        FString key = FString::to_lower(cpu->model_name);
+        static const std::unordered_map<FString, ESteamDeck> model_map = {
+            {FString::to_lower("AMD Custom APU 0405"), ESteamDeck::APU_0405},
+            {FString::to_lower("AMD Custom APU 0932"), ESteamDeck::APU_0932},
+        };
+        auto found = model_map.find(key);
+        if (found != model_map.end()) {
+            model = found->second;
+            std::string line = "Steam Deck detected by CPU model name: ";
+            line += key.c_str();
+            line += ".\n";
+            Console::out(line);
+        }
+    } else {
+        Console::out("CPU information not available.\n");
+    }
+
+    if (model == ESteamDeck::NONE) {
+        std::shared_ptr<FOSVerInfo> os = get_os_version();
+        if (os) {
+            if (os->variant_id == FString("steamdeck") && os->name == FString("SteamOS")) {
+                model = ESteamDeck::UNKNOWN;
+                Console::out("Steam Deck OS detected but model is unknown.\n");
+            }
+        } else {
+            Console::out("OS version information not available.\n");
+        }
+    }
+    return model;
+}
+
+bool IPlatformUtilities::is_docked() {
+    std::shared_ptr<FDevice> device = get_device();
+    if (!device) {
+        Console::out("Error: failed to get device.\n");
+        return false;
+    }
+    if (device->device != EDevice::STEAM_DECK) {
+        Console::out("Error: Dock detection is currently only supported on Steam Decks.\n");
+        return false;
+    }
+
+    const std::uint8_t CHARGING_SCORE = 3;
+    const std::uint8_t EXTERNAL_MONITOR_SCORE = 4;
+    const std::uint8_t STEAM_DECK_RESOLUTION_SCORE = 3;
+    const std::uint8_t KEYBOARD_DETECTION_SCORE = 1;
+    const std::uint8_t MOUSE_DETECTION_SCORE = 2;
+    const std::uint8_t CONTROLLER_DETECTION_SCORE = 3;
+    const std::uint8_t FINAL_TARGET_DETECTION_SCORE = 9;
+
+    // Every criterion is asked, even once the threshold is reached.
+    std::uint8_t score = 0;
+    Utilities::DebugPrint("Detected: ", false);
+    if (is_charging()) {
+        Utilities::DebugPrint("Charging, ", false);
+        score += CHARGING_SCORE;
+    }
+    if (get_is_external_monitor_connected()) {
+        Utilities::DebugPrint("External monitor, ", false);
+        score += EXTERNAL_MONITOR_SCORE;
+    }
+    if (get_is_steam_deck_native_resolution()) {
+        Utilities::DebugPrint("Non-native resolution, ", false);
+        score += STEAM_DECK_RESOLUTION_SCORE;
+    }
+    if (get_keyboard_detected()) {
+        Utilities::DebugPrint("keyboard ", false);
+        score += KEYBOARD_DETECTION_SCORE;
+    }
+    if (get_mouse_detected()) {
+        Utilities::DebugPrint("mouse, ", false);
+        score += MOUSE_DETECTION_SCORE;
+    }
+    if (get_external_controller_detected()) {
+        Utilities::DebugPrint("external controller, ", false);
+        score += CONTROLLER_DETECTION_SCORE;
+    }
+    Utilities::DebugPrint(FString(fmt::format("Score: {}/{}", static_cast<unsigned>(score),
+                                              static_cast<unsigned>(FINAL_TARGET_DETECTION_SCORE))),
+                          true);
+    return score >= FINAL_TARGET_DETECTION_SCORE;
+}
+
+}  // namespace CorvaneLib

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "FCPUInfo.h"
+
+namespace CorvaneLib {
+
+// The kernel's processor description, "/proc/cpuinfo": "key: value" lines,
+// one block per logical processor.
+class CpuInfoReader {
+public:
+    // Prints "Getting cpu info", then reads root + "/proc/cpuinfo". A file that
+    // cannot be opened gives an empty record. Never returns null.
+    static std::shared_ptr<FCPUInfo> read(const std::string& root);
+
+    // Fills `info` from the file's text. The last block's values win, flags
+    // are the union of all blocks. Prints a line on standard error when
+    // "cpu cores" is missing or not a number.
+    static void parse(std::string_view text, FCPUInfo& info);
+};
+
+}  // namespace CorvaneLib

@@ -1,0 +1,65 @@
+#include "Platform/FileReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace CorvaneLib {
+
+namespace {
+const std::size_t INITIAL_SIZE = 16 * 1024;
+const std::size_t KEPT_SIZE = 1024 * 1024;  // larger buffers are released after use
+}  // namespace
+
+bool FileReader::read(const std::string& path, bool first_line_only) {
+    size_ = 0;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+
+    // /proc and /sys report a size of 0 or 4096 whatever they hold; a real
+    // file's size lets one read do it all.
+    std::size_t wanted = static_cast<std::size_t>(info.st_size) + 1;
+    if (wanted < INITIAL_SIZE) wanted = INITIAL_SIZE;
+    if (buffer_.size() < wanted) buffer_.resize(wanted);
+
+    for (;;) {
+        if (size_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+        ssize_t got = ::read(fd, buffer_.data() + size_, buffer_.size() - size_);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;  // what was read so far is the file's text, as for a stream
+        }
+        if (got == 0) break;
+        const char* chunk = buffer_.data() + size_;
+        size_ += static_cast<std::size_t>(got);
+        if (first_line_only && std::memchr(chunk, '\n', static_cast<std::size_t>(got)) != nullptr) {
+            break;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+void FileReader::trim() {
+    if (buffer_.size() > KEPT_SIZE) {
+        std::vector<char>().swap(buffer_);
+        size_ = 0;
+    }
+}
+
+FileReader& FileReader::for_this_thread() {
+    thread_local FileReader reader;
+    return reader;
+}
+
+}  // namespace CorvaneLib

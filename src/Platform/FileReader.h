@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace CorvaneLib {
+
+// Reads a whole file into a buffer that it keeps for the next read, so that
+// polling the same files costs no allocation. Only regular files are read:
+// a FIFO, device or directory counts as a file that cannot be opened, so a
+// read never blocks and never runs forever.
+class FileReader {
+public:
+    // Reads `path`. Returns false when it cannot be opened. With
+    // `first_line_only`, reading may stop once a line break has been read.
+    bool read(const std::string& path, bool first_line_only = false);
+
+    // The bytes of the last successful read.
+    std::string_view text() const { return std::string_view(buffer_.data(), size_); }
+
+    // Gives back a large buffer after an unusually big file.
+    void trim();
+
+    // One reader per thread, reused by every query on that thread.
+    static FileReader& for_this_thread();
+
+private:
+    std::vector<char> buffer_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace CorvaneLib

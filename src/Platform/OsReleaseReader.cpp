@@ -1,0 +1,90 @@
+#include "Platform/OsReleaseReader.h"
+
+#include "Console.h"
+#include "Platform/FileReader.h"
+#include "Platform/TextRules.h"
+
+namespace CorvaneLib {
+
+using namespace TextRules;
+
+namespace {
+
+// Blanks trimmed at both ends, then one pair of enclosing double quotes removed.
+std::string_view clean_value(std::string_view value) {
+    value = strip_trailing_blanks(strip_leading_blanks(value));
+    if (!value.empty() && value.front() == '"' && value.back() == '"') {
+        value = value.size() == 1 ? std::string_view() : value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+FString to_fstring(std::string_view text) { return FString(text.data(), text.size()); }
+
+}  // namespace
+
+std::shared_ptr<FOSVerInfo> OsReleaseReader::read(const std::string& root) {
+    auto info = std::make_shared<FOSVerInfo>();
+    FileReader& file = FileReader::for_this_thread();
+    // The os-release standard: /usr/lib/os-release stands in for a missing /etc one.
+    if (file.read(root + "/etc/os-release") || file.read(root + "/usr/lib/os-release")) {
+        parse(file.text(), *info);
+    } else {
+        parse(std::string_view(), *info);
+    }
+    file.trim();
+    return info;
+}
+
+void OsReleaseReader::parse(std::string_view text, FOSVerInfo& info) {
+    std::string_view name, id, version_id, version_codename, pretty_name, variant_id, version;
+
+    std::string_view line;
+    while (next_line(text, line)) {
+        std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;  // no value: skipped
+        std::string_view value = line.substr(equals + 1);
+        if (value.empty()) continue;  // "KEY=" keeps an earlier value
+        value = clean_value(value);
+
+        // Keys are not trimmed, and compare as FStrings do: up to a NUL byte.
+        std::string_view key = until_nul(line.substr(0, equals));
+        if (key == "NAME") {
+            name = value;
+        } else if (key == "ID") {
+            id = value;
+        } else if (key == "VERSION_ID") {
+            version_id = value;
+        } else if (key == "VERSION_CODENAME") {
+            version_codename = value;
+        } else if (key == "PRETTY_NAME") {
+            pretty_name = value;
+        } else if (key == "VARIANT_ID") {
+            variant_id = value;
+        } else if (key == "VERSION") {
+            version = value;
+        }
+    }
+
+    info.name = to_fstring(name);
+    info.id = to_fstring(id);
+    info.version_id = to_fstring(version_id);
+    info.version_codename = to_fstring(version_codename);
+    info.pretty_name = to_fstring(pretty_name);
+    info.variant_id = to_fstring(variant_id);
+
+    std::int32_t number = 0;
+    switch (parse_int(version, number)) {
+        case IntParse::OK:
+            info.version = number;
+            break;
+        case IntParse::INVALID_ARGUMENT:
+            Console::err("Invalid argument: stoi\n");
+            break;
+        case IntParse::OUT_OF_RANGE:
+            Console::err("Out of Range error: stoi\n");
+            break;
+    }
+}
+
+}  // namespace CorvaneLib

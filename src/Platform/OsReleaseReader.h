@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "FOSVerInfo.h"
+
+namespace CorvaneLib {
+
+// The os-release file: "KEY=value" lines, values optionally in double quotes.
+class OsReleaseReader {
+public:
+    // Reads root + "/etc/os-release", or root + "/usr/lib/os-release" when the
+    // first cannot be opened. Never returns null.
+    static std::shared_ptr<FOSVerInfo> read(const std::string& root);
+
+    // Fills `info` from the file's text; the last line of a key wins. Prints a
+    // line on standard error when VERSION is missing or has no leading number.
+    static void parse(std::string_view text, FOSVerInfo& info);
+};
+
+}  // namespace CorvaneLib

@@ -1,0 +1,42 @@
+#include "Platform/WineUtilities.h"
+
+#include <string>
+
+#include "Platform/BatteryReader.h"
+#include "Platform/CpuInfoReader.h"
+#include "Platform/OsReleaseReader.h"
+
+namespace CorvaneLib {
+
+bool force_detect_wine = false;
+
+namespace {
+
+// Under Wine the host's root directory is the "Z:" drive.
+std::string path_prefix() { return WineUtilities::is_wine_present() ? "Z:" : ""; }
+
+}  // namespace
+
+bool WineUtilities::is_wine_present() {
+    // A native Linux library is never loaded by Wine itself, so the answer is
+    // fixed here; the static keeps it computed once, safely across threads.
+    static const bool isWine = false;
+    return isWine;
+}
+
+bool WineUtilities::force_detect_wine_presence() {
+    force_detect_wine = true;
+    return is_wine_present();
+}
+
+std::shared_ptr<FCPUInfo> WineUtilities::get_cpu_info() { return CpuInfoReader::read(path_prefix()); }
+
+std::shared_ptr<FBattery> WineUtilities::get_battery_status() {
+    return BatteryReader::read(path_prefix());
+}
+
+std::shared_ptr<FOSVerInfo> WineUtilities::get_linux_info() {
+    return OsReleaseReader::read(path_prefix());
+}
+
+}  // namespace CorvaneLib
