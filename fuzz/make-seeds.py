@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Rebuilds fuzz/seeds/ from a corpus of real system files.
+
+Usage: make-seeds.py CORPUS_DIR   (the folder holding cpuinfo/, os-release/, power_supply/)
+
+cpuinfo seeds keep the first two processor blocks of each file, so that the
+fuzzer works on small inputs that still have the real structure; a subset of
+the os-release files and the battery lines are copied as they are; each power_supply example
+becomes one input of the battery-tree target (format: battery_tree_fuzzer.cpp).
+"""
+import os
+import pathlib
+import sys
+
+corpus = pathlib.Path(sys.argv[1])
+seeds = pathlib.Path(__file__).resolve().parent / "seeds"
+
+
+def write(target, name, data):
+    path = seeds / target / name
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(data)
+
+
+for source in sorted((corpus / "cpuinfo").iterdir()):
+    data = source.read_bytes()
+    blank = b"\r\n\r\n" if b"\r\n\r\n" in data else b"\n\n"
+    blocks = data.split(blank)
+    write("cpuinfo", source.name, blank.join(blocks[:2]) + (blank if len(blocks) > 2 else b""))
+
+# One os-release file per quirk: quoting styles, CRLF, empty values, no final
+# line break, SteamOS.
+OS_RELEASE = [
+    "almalinux-10.0-2.os-release",
+    "almalinux-10.0.os-release",
+    "alp-dolomite-1.0.os-release",
+    "alpine-3.23.2.os-release",
+    "altlinux-10.1.os-release",
+    "altlinux-rolling.os-release",
+    "anarchy-rolling.os-release",
+    "antergos-18.7.os-release",
+    "arch-rolling.os-release",
+    "aurora-40.os-release",
+    "blackarch-rolling.os-release",
+    "clear-linux-os-28120.os-release",
+    "coreos-766.3.0.os-release",
+    "coreos-899.15.0.os-release",
+    "devuan-rolling.os-release",
+    "endeavouros-rolling.os-release",
+    "fedora-container-41.os-release",
+    "opensuse-leap-15.0.os-release",
+    "opensuse-tumbleweed-20240823.os-release",
+    "pureos-10.0.os-release",
+    "slackware-15.0.os-release",
+    "steamos-2.os-release",
+    "steamos-3.6.20.os-release",
+    "steamos-3.7.16.os-release",
+    "tails-5.22.os-release",
+    "void-rolling.os-release",
+    "wrlinux-7.0.0.2.os-release",
+]
+for name in OS_RELEASE:
+    write("os-release", name, (corpus / "os-release" / name).read_bytes())
+
+# battery-tree: for BAT0..BAT9 an entry kind byte (0 absent, 1 directory), and
+# for a directory its status and capacity: kind byte (0 absent, 1 file),
+# length byte, bytes.
+DIRECTORY, ABSENT, TEXT_FILE = 1, 0, 1
+for example in sorted((corpus / "power_supply").iterdir()):
+    entries = {p.name: p for p in example.iterdir()}
+    tree = bytearray()
+    for n in range(10):
+        battery = entries.get(f"BAT{n}")
+        if battery is None or not battery.is_dir():
+            tree.append(ABSENT)
+            continue
+        tree.append(DIRECTORY)
+        for member in ("status", "capacity"):
+            path = battery / member
+            if path.is_file():
+                text = path.read_bytes()[:255]
+                tree += bytes([TEXT_FILE, len(text)]) + text
+                write("battery-lines", f"{example.name}-{battery.name}-{member}", text)
+            else:
+                tree.append(ABSENT)
+    write("battery-tree", example.name, bytes(tree.rstrip(b"\0")) or b"\0")
