@@ -151,6 +151,10 @@ MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
     const pid_t pid = ::fork();
     if (pid < 0) {
         result.setup_error = "fork: " + std::string(std::strerror(errno));
+        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], report_pipe[0],
+                       report_pipe[1]}) {
+            ::close(fd);
+        }
         return result;
     }
     if (pid == 0) child(steps, args.data(), out_pipe[1], err_pipe[1], report_pipe[1]);

@@ -7,12 +7,18 @@
 //
 //     if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
 //     MountNamespace ns({
-//         {"/proc/cpuinfo", fixture("cpuinfo/steam-deck-lcd.cpuinfo")},
-//         {"/etc/os-release", fixture("os-release/steamos-3.7.16.os-release")},
+//         {"/proc/cpuinfo", FIXTURES + "/cpuinfo/steam-deck-lcd-apu-0405.cpuinfo"},
+//         {"/etc/os-release", FIXTURES + "/os-release/steamos-3.7.16.os-release"},
 //         {"/sys/class/power_supply", battery_dir},  // an empty directory: no battery
 //     });
-//     MountNamespace::Result r = ns.run({E2E_HOST_PATH, "device"});
-//     // r.out, r.err, r.exit_code, r.timed_out
+//     MountNamespace::Result r = ns.run({E2E_HOST_PATH, "device", "battery"});
+//     // r.out, r.err, r.exit_code, r.signal, r.timed_out, r.setup_error
+//
+// A test target reuses it by linking corvane-e2e-harness (which also brings
+// tests/support/TempDir.h) and passing the host's path as a definition:
+//     target_compile_definitions(t PRIVATE E2E_HOST_PATH="$<TARGET_FILE:corvane-e2e-host>")
+//     add_dependencies(t corvane-e2e-host)
+// tests/e2e/host.cpp describes the host's command line and output lines.
 //
 // Keys are the paths the program will see, values the fixture paths:
 // - "/etc/<name>": /etc is replaced by an empty tmpfs holding only the /etc
