@@ -1,0 +1,442 @@
+// Badly written, oversized, oddly typed and unreadable system files, end to
+// end: the test host (tests/e2e/host.cpp) runs over the built shared library
+// in a private mount namespace where the case's files stand in for
+// /proc/cpuinfo, /etc/os-release, /usr/lib/os-release and
+// /sys/class/power_supply. Whatever the files hold, the host must run to its
+// end (no exception, no signal, no hang), get the records the reading rules
+// give, and keep its own output whole and in order.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MountNamespace.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string HOST = E2E_HOST_PATH;
+const std::string LIBRARY = CORVANE_LIBRARY_PATH;
+const std::vector<std::string> QUERIES = {"cpu", "device", "os", "battery", "docked", "linux",
+                                          "wine"};
+
+// One entry of the made-up machine, by its path in the case's directory:
+// "cpuinfo", "os-release" (for /etc), "usr-os-release" (for /usr/lib) and
+// "power_supply/...". A file holds head followed by body repeated.
+struct Entry {
+    enum Kind { FILE, DIRECTORY, FIFO, SYMLINK } kind;
+    std::string path;
+    std::string head;  // file content; for a symbolic link, its target
+    std::string body = "";
+    std::size_t repeat = 0;
+    int mode = -1;  // permission bits to set, or -1 for the default ones
+};
+
+struct HostileCase {
+    std::string name;
+    std::vector<Entry> entries;
+    std::map<std::string, std::string> expected;  // host output "key=value" lines
+    bool unprivileged = false;                    // run the host as user nobody
+};
+
+Entry file(std::string path, std::string content, int mode = -1) {
+    return {Entry::FILE, std::move(path), std::move(content), "", 0, mode};
+}
+Entry big_file(std::string path, std::string head, std::string body, std::size_t repeat) {
+    return {Entry::FILE, std::move(path), std::move(head), std::move(body), repeat};
+}
+Entry directory(std::string path, int mode = -1) {
+    return {Entry::DIRECTORY, std::move(path), "", "", 0, mode};
+}
+Entry fifo(std::string path) { return {Entry::FIFO, std::move(path), ""}; }
+Entry symlink(std::string path, std::string target) {
+    return {Entry::SYMLINK, std::move(path), std::move(target)};
+}
+
+// All bytes of a string literal, NUL bytes inside it included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+const std::string ONE_MIB_X(1 << 20, 'x');
+const std::string ONE_MIB_Y(1 << 20, 'y');
+
+// One processor block of a real two-socket Xeon, repeated to make 50 MiB.
+const std::string XEON_BLOCK =
+    "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 63\n"
+    "model name\t: Intel(R) Xeon(R) CPU E5-2650 v3 @ 2.30GHz\nstepping\t: 2\n"
+    "cpu MHz\t\t: 2300.000\ncache size\t: 25600 KB\nphysical id\t: 0\nsiblings\t: 20\n"
+    "core id\t\t: 0\ncpu cores\t: 10\napicid\t\t: 0\nfpu\t\t: yes\ncpuid level\t: 15\n"
+    "wp\t\t: yes\nflags\t\t: fpu vme de pse tsc msr pae mce cx8 apic sep mtrr pge mca cmov pat "
+    "pse36 clflush dts acpi mmx fxsr sse sse2 ss ht tm pbe syscall nx pdpe1gb rdtscp lm "
+    "constant_tsc arch_perfmon pebs bts rep_good nopl xtopology nonstop_tsc aperfmperf eagerfpu "
+    "pni pclmulqdq dtes64 monitor ds_cpl vmx smx est tm2 ssse3 fma cx16 xtpr pdcm pcid dca "
+    "sse4_1 sse4_2 x2apic movbe popcnt tsc_deadline_timer aes xsave avx f16c rdrand lahf_lm abm "
+    "ida arat epb pln pts dtherm tpr_shadow vnmi flexpriority ept vpid fsgsbase tsc_adjust bmi1 "
+    "avx2 smep bmi2 erms invpcid cqm xsaveopt cqm_llc cqm_occup_llc\n"
+    "bogomips\t: 4594.43\nclflush size\t: 64\ncache_alignment\t: 64\n"
+    "address sizes\t: 46 bits physical, 48 bits virtual\npower management:\n\n";
+const std::size_t FIFTY_MIB_BLOCKS = (50u << 20) / XEON_BLOCK.size() + 1;
+
+// A battery BAT0 whose capacity file holds `capacity`, behind which BAT1
+// reads 55: a capacity that is not a number sends the search on to BAT1.
+HostileCase capacity_case(std::string name, std::string capacity, std::string percent) {
+    return {std::move(name),
+            {file("power_supply/BAT0/status", "Discharging\n"),
+             file("power_supply/BAT0/capacity", std::move(capacity)),
+             file("power_supply/BAT1/capacity", "55\n")},
+            {{"battery.has_battery", "1"},
+             {"battery.is_connected_to_ac", "0"},
+             {"battery.battery_percent", std::move(percent)}}};
+}
+
+std::vector<HostileCase> hostile_cases() {
+    return {
+        // /proc/cpuinfo
+        {"CpuinfoEmpty",
+         {file("cpuinfo", "")},
+         {{"cpu.vendor_id", ""},
+          {"cpu.model_name", ""},
+          {"cpu.physical_cores", "0"},
+          {"cpu.logical_cores", "0"},
+          {"cpu.flag_count", "0"},
+          {"device.device", "DESKTOP"}}},
+        {"CpuinfoWithoutFinalLineBreak",
+         {file("cpuinfo", "vendor_id\t: AuthenticAMD\nmodel name\t: AMD Custom APU 0405\n"
+                          "cpu cores\t: 4")},
+         {{"cpu.vendor_id", "AuthenticAMD"},
+          {"cpu.physical_cores", "4"},
+          {"device.device", "STEAM_DECK"},
+          {"device.steam_deck_model", "APU_0405"}}},
+        {"CpuinfoWithNulBytesInsideLines",
+         {file("cpuinfo", bytes("vendor_id\t: Genu\0ineIntel\nmodel name\t: A\0B\n"
+                                "cpu cores\t: 4\0 2\nflags\t\t: fpu \0ht sse\0x\n"))},
+         {{"cpu.vendor_id", "Genu"},
+          {"cpu.model_name", "A"},
+          {"cpu.physical_cores", "4"},
+          {"cpu.logical_cores", "4"},  // "\0ht" is not the word "ht"
+          {"cpu.flag_count", "3"},
+          {"cpu.flags", "fpu sse"}}},
+        {"CpuinfoWithInvalidUtf8",
+         {file("cpuinfo", "vendor_id\t: \xc3\x28\xa0\xa1\nmodel name\t: \xff\xfe CPU \xed\xa0\x80\n"
+                          "cpu cores\t: 2\nflags\t: \xf0\x28\x8c\xbc ht\n")},
+         {{"cpu.vendor_id", "\xc3\x28\xa0\xa1"},
+          {"cpu.model_name", "\xff\xfe CPU \xed\xa0\x80"},
+          {"cpu.physical_cores", "2"},
+          {"cpu.logical_cores", "4"},
+          {"cpu.flag_count", "2"}}},
+        {"CpuinfoWithOneMiBLine",
+         {big_file("cpuinfo", "cpu cores\t: 6\nmodel name\t: ", "x", 1 << 20)},
+         {{"cpu.model_name", ONE_MIB_X}, {"cpu.physical_cores", "6"}}},
+        {"CpuinfoOfFiftyMiB",
+         {big_file("cpuinfo", "", XEON_BLOCK, FIFTY_MIB_BLOCKS)},
+         {{"cpu.vendor_id", "GenuineIntel"},
+          {"cpu.model_name", "Intel(R) Xeon(R) CPU E5-2650 v3 @ 2.30GHz"},
+          {"cpu.physical_cores", "10"},
+          {"cpu.logical_cores", "20"},
+          {"cpu.flag_count", "95"}}},
+        {"CpuinfoWithCrlfLineEnds",
+         {file("cpuinfo", "vendor_id\t: GenuineIntel\r\nmodel name\t: Test CPU\r\n"
+                          "cpu cores\t: 4\r\nflags\t\t: fpu ht\r\n\r\n")},
+         {{"cpu.vendor_id", "GenuineIntel\\r"},
+          {"cpu.model_name", "Test CPU\\r"},
+          {"cpu.physical_cores", "4"},
+          {"cpu.logical_cores", "8"},
+          {"cpu.flags", "fpu ht"}}},
+        {"CpuinfoKeysWithoutValues",
+         {file("cpuinfo", "vendor_id\t:\nmodel name:\ncpu cores\t:\nflags\t:\n:\n:::\nsiblings\n")},
+         {{"cpu.vendor_id", ""},
+          {"cpu.model_name", ""},
+          {"cpu.physical_cores", "0"},
+          {"cpu.flag_count", "0"}}},
+        {"CpuinfoDuplicateKeys",
+         {file("cpuinfo", "model name\t: First\ncpu cores\t: 2\nflags\t: fpu\n\n"
+                          "model name\t: Second\ncpu cores\t: 3\nflags\t: sse ht\n")},
+         {{"cpu.model_name", "Second"},
+          {"cpu.physical_cores", "3"},
+          {"cpu.logical_cores", "6"},
+          {"cpu.flags", "fpu ht sse"}}},
+        {"CpuinfoIsAFifo",
+         {fifo("cpuinfo")},
+         {{"cpu.model_name", ""}, {"cpu.physical_cores", "0"}, {"cpu.flag_count", "0"}}},
+
+        // /etc/os-release
+        {"OsReleaseEmpty",
+         {file("os-release", "")},
+         {{"os.name", ""}, {"os.version", "0"}, {"os.pretty_name", ""}}},
+        {"OsReleaseWithoutFinalLineBreak",
+         {file("os-release", "NAME=SteamOS\nVARIANT_ID=steamdeck")},
+         {{"os.name", "SteamOS"},
+          {"os.variant_id", "steamdeck"},
+          {"device.device", "STEAM_DECK"},
+          {"device.steam_deck_model", "UNKNOWN"}}},
+        {"OsReleaseWithNulBytesInsideLines",
+         {file("os-release", bytes("NAME=Ste\0amOS\nID\0junk=arch\nVERSION=\"4\0 2\"\n"))},
+         {{"os.name", "Ste"}, {"os.id", "arch"}, {"os.version", "4"}}},
+        {"OsReleaseWithInvalidUtf8",
+         {file("os-release", "NAME=\xc3\x28\nPRETTY_NAME=\"\xff\xfe\xfd\"\nVERSION=\xe2\x82 1\n")},
+         {{"os.name", "\xc3\x28"}, {"os.pretty_name", "\xff\xfe\xfd"}, {"os.version", "0"}}},
+        {"OsReleaseWithOneMiBLine",
+         {big_file("os-release", "VERSION=9\nPRETTY_NAME=", "y", 1 << 20)},
+         {{"os.pretty_name", ONE_MIB_Y}, {"os.version", "9"}}},
+        {"OsReleaseWithCrlfLineEnds",
+         {file("os-release", "NAME=\"Test OS\"\r\nID=test\r\nVERSION=\"7 (Seven)\"\r\n")},
+         {{"os.name", "\"Test OS\"\\r"}, {"os.id", "test\\r"}, {"os.version", "0"}}},
+        {"OsReleaseKeysWithoutValues",
+         {file("os-release", "NAME=\nID=\nVERSION=\n=x\nPRETTY_NAME\n")},
+         {{"os.name", ""}, {"os.id", ""}, {"os.version", "0"}, {"os.pretty_name", ""}}},
+        {"OsReleaseDuplicateKeys",
+         {file("os-release", "NAME=First\nNAME=Second\nID=a\nID=\nVERSION=1\nVERSION=2\n")},
+         {{"os.name", "Second"}, {"os.id", "a"}, {"os.version", "2"}}},
+
+        // /sys/class/power_supply
+        capacity_case("CapacityWithPlusSign", "+7\n", "7"),
+        capacity_case("CapacityInHex", "0x10\n", "0"),
+        capacity_case("CapacityWithExponent", "1e3\n", "1"),
+        capacity_case("CapacityMinusZero", "-0\n", "0"),
+        capacity_case("CapacityNegative", "-5\n", "0"),
+        capacity_case("CapacityAboveHundred", "300\n", "100"),
+        capacity_case("CapacityOfLongDigitRun", std::string(100000, '9') + "\n", "55"),
+        capacity_case("CapacityWithLongLeadingZeros", std::string(100000, '0') + "42\n", "42"),
+        capacity_case("CapacityOfOneMiBLine", std::string(1 << 20, '7'), "55"),
+        capacity_case("CapacityEmpty", "", "55"),
+        capacity_case("CapacityOnlyALineBreak", "\n", "55"),
+        capacity_case("CapacityWithCrlf", "80\r\n", "80"),
+        capacity_case("CapacityWithNul", bytes("6\0" "1\n"), "6"),
+        {"StatusIsADirectory",
+         {directory("power_supply/BAT0/status"), file("power_supply/BAT0/capacity", "50\n")},
+         {{"battery.has_battery", "1"},
+          {"battery.is_connected_to_ac", "0"},
+          {"battery.battery_percent", "50"}}},
+        {"StatusWithCrlf",
+         {file("power_supply/BAT0/status", "Charging\r\n"),
+          file("power_supply/BAT0/capacity", "50\n")},
+         {{"battery.is_connected_to_ac", "0"}, {"battery.battery_percent", "50"}}},
+        {"BatteryIsADanglingSymlink",
+         {symlink("power_supply/BAT0", "/nowhere/BAT0")},
+         {{"battery.has_battery", "0"},
+          {"battery.battery_percent", "0"},
+          {"device.device", "DESKTOP"}}},
+        {"BatteryIsAFifo",
+         {fifo("power_supply/BAT0")},
+         {{"battery.has_battery", "1"},
+          {"battery.is_connected_to_ac", "0"},
+          {"battery.battery_percent", "0"},
+          {"device.device", "LAPTOP"}}},
+        {"StatusAndCapacityAreFifos",
+         {fifo("power_supply/BAT0/status"), fifo("power_supply/BAT0/capacity"),
+          file("power_supply/BAT1/status", "Charging\n"),
+          file("power_supply/BAT1/capacity", "30\n")},
+         {{"battery.has_battery", "1"},
+          {"battery.is_connected_to_ac", "1"},
+          {"battery.battery_percent", "30"}}},
+
+        // Files the host's user may not read.
+        {"UnreadableCpuinfo",
+         {file("cpuinfo", "model name\t: Secret CPU\ncpu cores\t: 8\n", 0000)},
+         {{"cpu.model_name", ""}, {"cpu.physical_cores", "0"}},
+         true},
+        {"UnreadableOsReleaseFallsBackToUsrLib",
+         {file("os-release", "NAME=Secret\n", 0000)},
+         {{"os.name", "Fallback OS"}, {"os.id", "fallback"}, {"os.version", "3"}},
+         true},
+        {"UnreadableBatteryFiles",
+         {file("power_supply/BAT0/status", "Charging\n", 0000),
+          file("power_supply/BAT0/capacity", "90\n", 0000),
+          file("power_supply/BAT1/capacity", "20\n")},
+         {{"battery.has_battery", "1"},
+          {"battery.is_connected_to_ac", "0"},
+          {"battery.battery_percent", "20"}},
+         true},
+        {"UnreadableBatteryDirectory",
+         {file("power_supply/BAT0/status", "Charging\n"),
+          file("power_supply/BAT0/capacity", "90\n"), directory("power_supply/BAT0", 0000)},
+         {{"battery.has_battery", "1"},
+          {"battery.is_connected_to_ac", "0"},
+          {"battery.battery_percent", "0"}},
+         true},
+        {"UnreadablePowerSupplyDirectory",
+         {file("power_supply/BAT0/capacity", "90\n"), directory("power_supply", 0000)},
+         {{"battery.has_battery", "0"}, {"battery.battery_percent", "0"}},
+         true},
+    };
+}
+
+// The defaults every case starts from: a plain desktop.
+void write_defaults(const TempDir& tmp) {
+    tmp.write("cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Test CPU\n"
+                         "cpu cores\t: 4\nflags\t\t: fpu sse2\n\n");
+    tmp.write("os-release", "NAME=\"Test OS\"\nID=test\nVERSION=\"7 (Seven)\"\nVERSION_ID=7\n"
+                            "PRETTY_NAME=\"Test OS 7\"\n");
+    tmp.write("usr-os-release", "NAME=\"Fallback OS\"\nID=fallback\nVERSION=3\n");
+    tmp.make_dir("power_supply");
+}
+
+void make_entry(const TempDir& tmp, const Entry& entry) {
+    const std::string path = tmp / entry.path;
+    fs::create_directories(fs::path(path).parent_path());
+    switch (entry.kind) {
+        case Entry::FILE: {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << entry.head;
+            for (std::size_t i = 0; i < entry.repeat; ++i) out << entry.body;
+            ASSERT_TRUE(out.good()) << path;
+            break;
+        }
+        case Entry::DIRECTORY:
+            fs::create_directories(path);
+            break;
+        case Entry::FIFO:
+            fs::remove(path);
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+            break;
+        case Entry::SYMLINK:
+            ASSERT_EQ(::symlink(entry.head.c_str(), path.c_str()), 0) << path;
+            break;
+    }
+    if (entry.mode >= 0) {
+        ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(entry.mode)), 0) << path;
+    }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A whole line the library writes on standard output.
+bool is_library_line(const std::string& line) {
+    static const std::vector<std::string> lines = {
+        "Corvane V2.1.2 ready",
+        "Getting cpu info",
+        "This feature is not supported on unix systems yet.",
+        "This feature is not supported on unix-based systems yet.",
+        "Error: Dock detection is currently only supported on Steam Decks.",
+        "Steam Deck OS detected but model is unknown.",
+    };
+    for (const std::string& known : lines) {
+        if (line == known) return true;
+    }
+    return starts_with(line, "Steam Deck detected by CPU model name: ");
+}
+
+// A whole line of the host's own.
+bool is_host_line(const std::string& line) {
+    for (const char* prefix : {"host: ", "init=", "cpu.", "device.", "os.", "battery.",
+                               "docked=", "linux=", "wine="}) {
+        if (starts_with(line, prefix)) return true;
+    }
+    return false;
+}
+
+// A copy of the host and the library that user nobody may run, wherever the
+// build directory is.
+std::string unprivileged_host(const TempDir& tmp) {
+    const std::string dir = tmp.make_dir("bin");
+    fs::copy_file(HOST, dir + "/corvane-e2e-host");
+    fs::copy_file(LIBRARY, dir + "/libCorvaneLibShared.so.2");
+    ::chmod(tmp.path().c_str(), 0755);
+    ::chmod(dir.c_str(), 0755);
+    return dir;
+}
+
+class HostileFiles : public testing::TestWithParam<HostileCase> {
+protected:
+    void SetUp() override {
+        if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+    }
+    TempDir tmp;
+};
+
+TEST_P(HostileFiles, HostRunsToItsEndWithTheRecordsTheRulesGive) {
+    const HostileCase& hostile = GetParam();
+    write_defaults(tmp);
+    for (const Entry& entry : hostile.entries) {
+        ASSERT_NO_FATAL_FAILURE(make_entry(tmp, entry));
+    }
+
+    std::vector<std::string> command;
+    if (hostile.unprivileged) {
+        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv (util-linux)";
+        const std::string bin = unprivileged_host(tmp);
+        command = {"/usr/bin/env", "LD_LIBRARY_PATH=" + bin, "/usr/bin/setpriv", "--reuid=65534",
+                   "--regid=65534", "--clear-groups", bin + "/corvane-e2e-host"};
+    } else {
+        command = {HOST};
+    }
+    command.insert(command.end(), QUERIES.begin(), QUERIES.end());
+
+    MountNamespace machine({{"/proc/cpuinfo", tmp / "cpuinfo"},
+                            {"/etc/os-release", tmp / "os-release"},
+                            {"/usr/lib/os-release", tmp / "usr-os-release"},
+                            {"/sys/class/power_supply", tmp / "power_supply"}});
+    const MountNamespace::Result result = machine.run(command, 120000);
+    ASSERT_EQ(result.setup_error, "");
+    ASSERT_FALSE(result.timed_out) << "the host hung";
+    ASSERT_EQ(result.signal, 0) << result.err;
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+
+    // The host's lines are all there, whole and in order, with the library's
+    // lines between them.
+    const std::vector<std::string> out = lines_of(result.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "host: before");
+    EXPECT_EQ(out.back(), "host: after");
+    std::size_t next_query = 0;
+    std::map<std::string, std::string> fields;
+    for (const std::string& line : out) {
+        if (line == "host: query " + (next_query < QUERIES.size() ? QUERIES[next_query] : "")) {
+            ++next_query;
+        }
+        const bool known = is_host_line(line) || is_library_line(line);
+        EXPECT_TRUE(known) << "unexpected or broken line: " << line.substr(0, 200);
+        std::size_t equals = line.find('=');
+        if (is_host_line(line) && equals != std::string::npos) {
+            fields[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    EXPECT_EQ(next_query, QUERIES.size()) << "host query lines missing or out of order";
+    EXPECT_EQ(fields["init"], "1");
+    EXPECT_EQ(fields["linux"], "1");
+    EXPECT_EQ(fields["wine"], "0");
+    EXPECT_EQ(fields["device.platform"], "LINUX");
+
+    // Standard error carries nothing but the library's number-parse lines.
+    for (const std::string& line : lines_of(result.err)) {
+        EXPECT_TRUE(line == "Invalid argument: stoi" || line == "Out of Range error: stoi")
+            << "unexpected standard error line: " << line.substr(0, 500);
+    }
+
+    for (const auto& [key, value] : hostile.expected) {
+        EXPECT_TRUE(fields.count(key) == 1) << key << " missing";
+        EXPECT_TRUE(fields[key] == value)
+            << key << ": got '" << fields[key].substr(0, 100) << "' (" << fields[key].size()
+            << " bytes), expected '" << value.substr(0, 100) << "' (" << value.size() << " bytes)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, testing::ValuesIn(hostile_cases()),
+                         [](const testing::TestParamInfo<HostileCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
