@@ -20,7 +20,7 @@ no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 log=build-tsan/concurrency.log
 status=0
-CORVANE_CONCURRENCY_ROUNDS="${CORVANE_CONCURRENCY_ROUNDS:-1000}" \
+CORVANE_CONCURRENCY_ROUNDS="${CORVANE_CONCURRENCY_ROUNDS:-2000}" \
   "${no_aslr[@]}" ctest --preset tsan --verbose >"$log" 2>&1 || status=$?
 if [ $status -ne 0 ]; then tail -n 100 "$log"; exit $status; fi
 grep -E 'threads x|Test +#' "$log"

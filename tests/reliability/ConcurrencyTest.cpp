@@ -1,6 +1,11 @@
 // Many threads asking every query at once after CV_Init() must each get the
 // answers a single thread gets. Run under ThreadSanitizer, this also shows
 // that the queries share no unguarded state.
+//
+// Where a private mount namespace can be made (root), the test runs itself
+// again in one over fixed files of a charging Steam Deck: the answers cannot
+// change while it runs (a real battery may), and the Steam Deck paths (model
+// table, dock score) are taken too. Elsewhere it runs on the machine's files.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,11 +16,14 @@
 #include <vector>
 
 #include "Answers.h"
+#include "MountNamespace.h"
 #include "QuietStdout.h"
+#include "TempDir.h"
 
 namespace {
 
 const int THREADS = 16;
+const char* const INSIDE = "CORVANE_CONCURRENCY_INSIDE";
 
 // Rounds per thread; each round asks all seven queries once.
 int rounds_per_thread() {
@@ -24,12 +32,50 @@ int rounds_per_thread() {
     return rounds > 0 ? rounds : 300;
 }
 
+// Runs this test binary again, with only this test, over the fixtures.
+void run_on_a_fixed_steam_deck() {
+    TempDir tmp;
+    tmp.write("power_supply/BAT1/status", "Charging\n");
+    tmp.write("power_supply/BAT1/capacity", "80\n");
+    const std::string fixtures = CORVANE_FIXTURES_DIR;
+    MountNamespace deck({
+        {"/proc/cpuinfo", fixtures + "/cpuinfo/steam-deck-lcd-apu-0405.cpuinfo"},
+        {"/etc/os-release", fixtures + "/os-release/steamos-3.7.16.os-release"},
+        {"/sys/class/power_supply", tmp / "power_supply"},
+    });
+    const MountNamespace::Result result =
+        deck.run({"/usr/bin/env", std::string(INSIDE) + "=1", CONCURRENCY_TEST_PATH,
+                  "--gtest_filter=Concurrency.EveryThreadGetsTheSingleThreadedAnswers"},
+                 900000);
+    ASSERT_EQ(result.setup_error, "");
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("[  PASSED  ] 1 test"), std::string::npos) << result.out;
+    const std::size_t count = result.out.find(" threads x ");
+    if (count != std::string::npos) {
+        const std::size_t start = result.out.rfind('\n', count) + 1;
+        std::printf("on a fixed Steam Deck: %s\n",
+                    result.out.substr(start, result.out.find('\n', count) - start).c_str());
+    }
+}
+
 }  // namespace
 
 TEST(Concurrency, EveryThreadGetsTheSingleThreadedAnswers) {
+    if (std::getenv(INSIDE) == nullptr && MountNamespace::available()) {
+        run_on_a_fixed_steam_deck();
+        return;
+    }
+
     ASSERT_TRUE(CorvaneLib::CV_Init());
     QuietStdout quiet;
     const Answers reference = ask_every_query();
+    if (std::getenv(INSIDE) != nullptr) {
+        ASSERT_EQ(first_difference(reference, reference), "");
+        EXPECT_EQ(reference.device->steam_deck_model, CorvaneLib::ESteamDeck::APU_0405);
+        EXPECT_TRUE(reference.battery->is_connected_to_ac);
+    }
     const int rounds = rounds_per_thread();
 
     std::atomic<int> differences{0};
