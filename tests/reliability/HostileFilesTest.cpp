@@ -24,8 +24,8 @@ namespace {
 
 const std::string HOST = E2E_HOST_PATH;
 const std::string LIBRARY = CORVANE_LIBRARY_PATH;
-const std::vector<std::string> QUERIES = {"cpu", "device", "os", "battery", "docked", "linux",
-                                          "wine"};
+const std::vector<std::string> QUERIES = {"cpu",    "device", "os",  "battery",
+                                          "docked", "linux",  "wine"};
 
 // One entry of the made-up machine, by its path in the case's directory:
 // "cpuinfo", "os-release" (for /etc), "usr-os-release" (for /usr/lib) and
@@ -110,8 +110,9 @@ std::vector<HostileCase> hostile_cases() {
           {"cpu.flag_count", "0"},
           {"device.device", "DESKTOP"}}},
         {"CpuinfoWithoutFinalLineBreak",
-         {file("cpuinfo", "vendor_id\t: AuthenticAMD\nmodel name\t: AMD Custom APU 0405\n"
-                          "cpu cores\t: 4")},
+         {file("cpuinfo",
+               "vendor_id\t: AuthenticAMD\nmodel name\t: AMD Custom APU 0405\n"
+               "cpu cores\t: 4")},
          {{"cpu.vendor_id", "AuthenticAMD"},
           {"cpu.physical_cores", "4"},
           {"device.device", "STEAM_DECK"},
@@ -126,8 +127,9 @@ std::vector<HostileCase> hostile_cases() {
           {"cpu.flag_count", "3"},
           {"cpu.flags", "fpu sse"}}},
         {"CpuinfoWithInvalidUtf8",
-         {file("cpuinfo", "vendor_id\t: \xc3\x28\xa0\xa1\nmodel name\t: \xff\xfe CPU \xed\xa0\x80\n"
-                          "cpu cores\t: 2\nflags\t: \xf0\x28\x8c\xbc ht\n")},
+         {file("cpuinfo",
+               "vendor_id\t: \xc3\x28\xa0\xa1\nmodel name\t: \xff\xfe CPU \xed\xa0\x80\n"
+               "cpu cores\t: 2\nflags\t: \xf0\x28\x8c\xbc ht\n")},
          {{"cpu.vendor_id", "\xc3\x28\xa0\xa1"},
           {"cpu.model_name", "\xff\xfe CPU \xed\xa0\x80"},
           {"cpu.physical_cores", "2"},
@@ -144,8 +146,9 @@ std::vector<HostileCase> hostile_cases() {
           {"cpu.logical_cores", "20"},
           {"cpu.flag_count", "95"}}},
         {"CpuinfoWithCrlfLineEnds",
-         {file("cpuinfo", "vendor_id\t: GenuineIntel\r\nmodel name\t: Test CPU\r\n"
-                          "cpu cores\t: 4\r\nflags\t\t: fpu ht\r\n\r\n")},
+         {file("cpuinfo",
+               "vendor_id\t: GenuineIntel\r\nmodel name\t: Test CPU\r\n"
+               "cpu cores\t: 4\r\nflags\t\t: fpu ht\r\n\r\n")},
          {{"cpu.vendor_id", "GenuineIntel\\r"},
           {"cpu.model_name", "Test CPU\\r"},
           {"cpu.physical_cores", "4"},
@@ -158,8 +161,9 @@ std::vector<HostileCase> hostile_cases() {
           {"cpu.physical_cores", "0"},
           {"cpu.flag_count", "0"}}},
         {"CpuinfoDuplicateKeys",
-         {file("cpuinfo", "model name\t: First\ncpu cores\t: 2\nflags\t: fpu\n\n"
-                          "model name\t: Second\ncpu cores\t: 3\nflags\t: sse ht\n")},
+         {file("cpuinfo",
+               "model name\t: First\ncpu cores\t: 2\nflags\t: fpu\n\n"
+               "model name\t: Second\ncpu cores\t: 3\nflags\t: sse ht\n")},
          {{"cpu.model_name", "Second"},
           {"cpu.physical_cores", "3"},
           {"cpu.logical_cores", "6"},
@@ -210,7 +214,10 @@ std::vector<HostileCase> hostile_cases() {
         capacity_case("CapacityEmpty", "", "55"),
         capacity_case("CapacityOnlyALineBreak", "\n", "55"),
         capacity_case("CapacityWithCrlf", "80\r\n", "80"),
-        capacity_case("CapacityWithNul", bytes("6\0" "1\n"), "6"),
+        capacity_case("CapacityWithNul",
+                      bytes("6\0"
+                            "1\n"),
+                      "6"),
         {"StatusIsADirectory",
          {directory("power_supply/BAT0/status"), file("power_supply/BAT0/capacity", "50\n")},
          {{"battery.has_battery", "1"},
@@ -272,10 +279,12 @@ std::vector<HostileCase> hostile_cases() {
 
 // The defaults every case starts from: a plain desktop.
 void write_defaults(const TempDir& tmp) {
-    tmp.write("cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Test CPU\n"
-                         "cpu cores\t: 4\nflags\t\t: fpu sse2\n\n");
-    tmp.write("os-release", "NAME=\"Test OS\"\nID=test\nVERSION=\"7 (Seven)\"\nVERSION_ID=7\n"
-                            "PRETTY_NAME=\"Test OS 7\"\n");
+    tmp.write("cpuinfo",
+              "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Test CPU\n"
+              "cpu cores\t: 4\nflags\t\t: fpu sse2\n\n");
+    tmp.write("os-release",
+              "NAME=\"Test OS\"\nID=test\nVERSION=\"7 (Seven)\"\nVERSION_ID=7\n"
+              "PRETTY_NAME=\"Test OS 7\"\n");
     tmp.write("usr-os-release", "NAME=\"Fallback OS\"\nID=fallback\nVERSION=3\n");
     tmp.make_dir("power_supply");
 }
@@ -341,8 +350,8 @@ bool is_library_line(const std::string& line) {
 
 // A whole line of the host's own.
 bool is_host_line(const std::string& line) {
-    for (const char* prefix : {"host: ", "init=", "cpu.", "device.", "os.", "battery.",
-                               "docked=", "linux=", "wine="}) {
+    for (const char* prefix :
+         {"host: ", "init=", "cpu.", "device.", "os.", "battery.", "docked=", "linux=", "wine="}) {
         if (starts_with(line, prefix)) return true;
     }
     return false;
@@ -378,8 +387,9 @@ TEST_P(HostileFiles, HostRunsToItsEndWithTheRecordsTheRulesGive) {
     if (hostile.unprivileged) {
         if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv (util-linux)";
         const std::string bin = unprivileged_host(tmp);
-        command = {"/usr/bin/env", "LD_LIBRARY_PATH=" + bin, "/usr/bin/setpriv", "--reuid=65534",
-                   "--regid=65534", "--clear-groups", bin + "/corvane-e2e-host"};
+        command = {"/usr/bin/env",           "LD_LIBRARY_PATH=" + bin, "/usr/bin/setpriv",
+                   "--reuid=65534",          "--regid=65534",          "--clear-groups",
+                   bin + "/corvane-e2e-host"};
     } else {
         command = {HOST};
     }

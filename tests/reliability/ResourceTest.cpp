@@ -33,7 +33,8 @@ std::map<int, std::string> open_descriptors() {
 
 std::string describe(const std::map<int, std::string>& descriptors) {
     std::string text;
-    for (const auto& [fd, target] : descriptors) text += std::to_string(fd) + " -> " + target + "\n";
+    for (const auto& [fd, target] : descriptors)
+        text += std::to_string(fd) + " -> " + target + "\n";
     return text;
 }
 
@@ -48,13 +49,27 @@ TEST(Resources, TenThousandQueriesLeaveTheSameDescriptorsOpen) {
     const int QUERIES = 10000;
     for (int i = 0; i < QUERIES; ++i) {
         switch (i % 7) {
-            case 0: delete CorvaneLib::get_cpu_info(); break;
-            case 1: delete CorvaneLib::get_device_info(); break;
-            case 2: delete CorvaneLib::get_os_version(); break;
-            case 3: delete CorvaneLib::get_battery_status(); break;
-            case 4: CorvaneLib::get_is_linux(); break;
-            case 5: CorvaneLib::get_is_wine(); break;
-            case 6: CorvaneLib::get_is_docked(); break;
+            case 0:
+                delete CorvaneLib::get_cpu_info();
+                break;
+            case 1:
+                delete CorvaneLib::get_device_info();
+                break;
+            case 2:
+                delete CorvaneLib::get_os_version();
+                break;
+            case 3:
+                delete CorvaneLib::get_battery_status();
+                break;
+            case 4:
+                CorvaneLib::get_is_linux();
+                break;
+            case 5:
+                CorvaneLib::get_is_wine();
+                break;
+            case 6:
+                CorvaneLib::get_is_docked();
+                break;
         }
     }
 
