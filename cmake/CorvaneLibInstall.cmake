@@ -69,9 +69,12 @@ if(TARGET corvane-probe)
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     COMPONENT probe
   )
-  # Outside the system prefix the probe finds the library next to it; a
-  # system install (and the Debian package) needs no run path.
-  if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  # Outside the system prefix the probe finds the library through its run
+  # path: relative to itself when the library dir is relative to the prefix,
+  # so the tree may move. A system install (and the Debian package) has none.
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set_target_properties(corvane-probe PROPERTIES INSTALL_RPATH "${CMAKE_INSTALL_LIBDIR}")
+  elseif(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     file(RELATIVE_PATH CORVANE_BIN_TO_LIB
       "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
     set_target_properties(corvane-probe PROPERTIES INSTALL_RPATH "$ORIGIN/${CORVANE_BIN_TO_LIB}")
