@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 {
   bash scripts/install-deps.sh
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_TESTS=OFF
+  # Same configuration as scripts/test.sh, so the two share build/.
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build --target corvane-probe
 } >&2
 exec ./build/tools/probe/corvane-probe "$@"
