@@ -1,9 +1,11 @@
 // Runs small host programs with their standard output and error sent to pipes
-// or regular files (both fully buffered by the C library), and checks that the
+// or regular files (both fully buffered by the C library) or standard output
+// to a terminal (line buffered), and checks that the
 // host's lines and the library's lines come out complete and in call order,
 // and that the host's own writes keep working after the library wrote.
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +22,7 @@ using Lines = std::vector<std::string>;
 const std::string BANNER = "<banner>";
 const std::string NOTICE_A = "This feature is not supported on unix systems yet.";
 
-enum class Sink { PIPE, FILE };
+enum class Sink { PIPE, FILE, TERMINAL };
 
 struct Output {
     std::string out;
@@ -57,7 +59,7 @@ void drain_pipes(int out_fd, int err_fd, Output& output) {
             ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 targets[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
+            } else {  // end of file, or EIO from a terminal whose other side closed
                 close(fds[i].fd);
                 fds[i].fd = -1;
                 --open_fds;
@@ -71,6 +73,14 @@ Output run_host(const std::vector<std::string>& args, Sink sink) {
     int out_fd[2], err_fd[2];  // [0] is read by this process, [1] given to the host
     if (sink == Sink::PIPE) {
         if (pipe2(out_fd, O_CLOEXEC) != 0 || pipe2(err_fd, O_CLOEXEC) != 0) return output;
+    } else if (sink == Sink::TERMINAL) {
+        // Raw mode, so that the terminal passes the bytes through unchanged.
+        termios raw{};
+        cfmakeraw(&raw);
+        if (openpty(&out_fd[0], &out_fd[1], nullptr, &raw, nullptr) != 0) return output;
+        if (pipe2(err_fd, O_CLOEXEC) != 0) return output;
+        fcntl(out_fd[0], F_SETFD, FD_CLOEXEC);
+        fcntl(out_fd[1], F_SETFD, FD_CLOEXEC);
     } else {
         FILE* out_file = std::tmpfile();
         FILE* err_file = std::tmpfile();
@@ -85,7 +95,7 @@ Output run_host(const std::vector<std::string>& args, Sink sink) {
     pid_t child = fork();
     if (child == 0) exec_child(args, out_fd[1], err_fd[1]);
 
-    if (sink == Sink::PIPE) {
+    if (sink != Sink::FILE) {
         close(out_fd[1]);
         close(err_fd[1]);
         drain_pipes(out_fd[0], err_fd[0], output);
@@ -153,25 +163,18 @@ const Lines SINK_OUT = {"host out 1", "library out", "host out 2"};
 const Lines SINK_ERR = {"host err 1", "Invalid argument: stoi", "host err 2",
                         "Out of Range error: stoi", "host err 3"};
 
-Lines sink_err(const char* log_line) {
-    Lines lines = SINK_ERR;
-    lines.push_back(log_line);
-    lines.push_back("library err 3");
-    lines.push_back("host err 5");
-    return lines;
-}
-
 const HostCase HOSTS[] = {
     {"Narrow", {NARROW_HOST}, NARROW_OUT, NARROW_ERR, true},
     {"NarrowUnsynced", {NARROW_HOST, "unsynced"}, NARROW_OUT, NARROW_ERR, true},
     {"Wide", {WIDE_HOST}, WIDE_OUT, WIDE_ERR, true},
     {"WideUnsynced", {WIDE_HOST, "unsynced"}, WIDE_OUT, WIDE_ERR, true},
     {"FirstOutputAfterInit", {MINIMAL_HOST}, MINIMAL_OUT, {}, true},
-    {"SinkNarrow", {SINK_HOST}, SINK_OUT, sink_err("host err 4 clog"), false},
-    {"SinkNarrowBufferedErr", {SINK_HOST, "buffered"}, SINK_OUT, sink_err("host err 4 clog"), false},
-    {"SinkWide", {SINK_HOST, "wide"}, SINK_OUT, sink_err("host err 4 wclog"), false},
-    {"SinkWideBufferedErr", {SINK_HOST, "wide", "buffered"}, SINK_OUT,
-     sink_err("host err 4 wclog"), false},
+    {"SinkNarrow", {SINK_HOST}, SINK_OUT, SINK_ERR, false},
+    {"SinkNarrowBufferedErr", {SINK_HOST, "buffered"}, SINK_OUT, SINK_ERR, false},
+    {"SinkNarrowUnsynced", {SINK_HOST, "unsynced"}, SINK_OUT, SINK_ERR, false},
+    {"SinkWide", {SINK_HOST, "wide"}, SINK_OUT, SINK_ERR, false},
+    {"SinkWideBufferedErr", {SINK_HOST, "wide", "buffered"}, SINK_OUT, SINK_ERR, false},
+    {"SinkWideUnsynced", {SINK_HOST, "wide", "unsynced"}, SINK_OUT, SINK_ERR, false},
 };
 
 class HostConsoleTest : public testing::TestWithParam<std::tuple<HostCase, Sink>> {};
@@ -188,11 +191,15 @@ TEST_P(HostConsoleTest, LinesCompleteAndInOrder) {
     EXPECT_EQ(err, host.err) << output.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hosts, HostConsoleTest, testing::Combine(testing::ValuesIn(HOSTS), testing::Values(Sink::PIPE, Sink::FILE)),
-    [](const testing::TestParamInfo<std::tuple<HostCase, Sink>>& info) {
-        return std::string(std::get<0>(info.param).label) +
-               (std::get<1>(info.param) == Sink::PIPE ? "_Pipe" : "_File");
-    });
+std::string case_name(const testing::TestParamInfo<std::tuple<HostCase, Sink>>& info) {
+    const char* const sink_names[] = {"_Pipe", "_File", "_Terminal"};
+    return std::string(std::get<0>(info.param).label) +
+           sink_names[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostConsoleTest,
+                         testing::Combine(testing::ValuesIn(HOSTS),
+                                          testing::Values(Sink::PIPE, Sink::FILE, Sink::TERMINAL)),
+                         case_name);
 
 }  // namespace

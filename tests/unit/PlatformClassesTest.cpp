@@ -1,5 +1,7 @@
 // The concrete platform classes: their "not supported" notices, the Wine
 // check, the platform instance, and the console sink they all print through.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -148,17 +150,30 @@ TEST(Console, ErrorTextKeepsHostOrder) {
     EXPECT_EQ(GetCapturedStderr(), "host fprintf, host clog, library\nhost cerr\n");
 }
 
-TEST(Console, KeepsErrno) {
-    CaptureStdout();
-    CaptureStderr();
+// A host that closed its standard streams gets no text, no crash and no
+// errno left behind by the failed writes.
+TEST(Console, ClosedStreamsLeaveErrnoAlone) {
+    std::fflush(nullptr);
+    const int saved_out = dup(STDOUT_FILENO);
+    const int saved_err = dup(STDERR_FILENO);
+    close(STDOUT_FILENO);
+    close(STDERR_FILENO);
+
     errno = EDOM;
-    Console::out("x\n");
-    EXPECT_EQ(errno, EDOM);
+    Console::out("lost\n");
+    const int errno_after_out = errno;
     errno = ERANGE;
-    Console::err("y\n");
-    EXPECT_EQ(errno, ERANGE);
-    GetCapturedStderr();
-    GetCapturedStdout();
+    Console::err("lost\n");
+    const int errno_after_err = errno;
+
+    dup2(saved_out, STDOUT_FILENO);
+    dup2(saved_err, STDERR_FILENO);
+    close(saved_out);
+    close(saved_err);
+    std::clearerr(stdout);
+    std::clearerr(stderr);
+    EXPECT_EQ(errno_after_out, EDOM);
+    EXPECT_EQ(errno_after_err, ERANGE);
 }
 
 TEST(Console, WritesLongTextWhole) {

@@ -1,11 +1,14 @@
 // Drives the console sink directly, to check its standard error side, which
-// the library only uses for rare parse errors. "wide" makes the host's
-// streams wide; "buffered" makes the host's stderr fully buffered, so that
-// the sink has to flush what the host left there.
+// the library only uses for rare parse errors. Options: "wide" makes the
+// host's streams wide; "buffered" makes the host's stderr fully buffered;
+// "unsynced" turns off stdio sync and writes with the buffered C++ streams
+// std::cout/std::clog (or std::wcout/std::wclog), so that the sink has to
+// flush what the host left there. Exit status: number of failed host writes.
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <iostream>
+#include <string>
 
 #include "Console.h"
 
@@ -15,27 +18,35 @@ namespace {
 
 int failures = 0;
 bool wide = false;
+bool unsynced = false;
 
-void host_err(const char* line) {
-    int written = wide ? std::fwprintf(stderr, L"%s", line) : std::fprintf(stderr, "%s", line);
-    if (written < 0) ++failures;
+void host_write(FILE* file, std::ostream& stream, std::wostream& wide_stream, const char* line) {
+    if (unsynced && wide) {
+        wide_stream << std::wstring(line, line + std::strlen(line));
+        failures += !wide_stream;
+    } else if (unsynced) {
+        stream << line;
+        failures += !stream;
+    } else {
+        int written = wide ? std::fwprintf(file, L"%s", line) : std::fprintf(file, "%s", line);
+        failures += written < 0;
+    }
 }
 
-void host_out(const char* line) {
-    int written = wide ? std::wprintf(L"%s", line) : std::printf("%s", line);
-    if (written < 0) ++failures;
-}
+void host_out(const char* line) { host_write(stdout, std::cout, std::wcout, line); }
+void host_err(const char* line) { host_write(stderr, std::clog, std::wclog, line); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     static char err_buffer[BUFSIZ];
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "wide") == 0) wide = true;
-        if (std::strcmp(argv[i], "buffered") == 0) {
-            std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
-        }
+        const std::string option = argv[i];
+        if (option == "wide") wide = true;
+        if (option == "unsynced") unsynced = true;
+        if (option == "buffered") std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
     }
+    if (unsynced) std::ios::sync_with_stdio(false);
 
     host_err("host err 1\n");
     host_out("host out 1\n");
@@ -45,14 +56,5 @@ int main(int argc, char** argv) {
     host_out("host out 2\n");
     Console::err("Out of Range error: stoi\n");
     host_err("host err 3\n");
-    if (wide) {
-        std::wclog << L"host err 4 wclog\n";
-        failures += !std::wclog;
-    } else {
-        std::clog << "host err 4 clog\n";
-        failures += !std::clog;
-    }
-    Console::err("library err 3\n");
-    host_err("host err 5\n");
     return failures;
 }
