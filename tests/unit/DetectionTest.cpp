@@ -62,7 +62,8 @@ TEST_P(DeviceClassTest, ClassifiesByBatteryAndPlatform) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeviceClassTest,
-    testing::Values(ClassCase{"NoBatteryRecord", false, false, true, EPlatform::LINUX, EDevice::LAPTOP},
+    testing::Values(ClassCase{"NoBatteryRecord", false, false, true, EPlatform::LINUX,
+                              EDevice::LAPTOP},
                     ClassCase{"NoBattery", true, false, true, EPlatform::LINUX, EDevice::DESKTOP},
                     ClassCase{"Battery", true, true, true, EPlatform::LINUX, EDevice::LAPTOP},
                     ClassCase{"NotLinux", true, false, false, EPlatform::OTHER, EDevice::DESKTOP}),

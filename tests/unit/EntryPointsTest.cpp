@@ -74,7 +74,8 @@ TEST(Init, BannerAndPlatformObject) {
 
     ASSERT_TRUE(PlatformUtilities);
     EXPECT_EQ(PlatformUtilities.get(), IPlatformUtilities::GetInstance().get());
-    EXPECT_EQ(typeid(*PlatformUtilities), typeid(LinuxUtilities));
+    IPlatformUtilities& instance = *PlatformUtilities;
+    EXPECT_EQ(typeid(instance), typeid(LinuxUtilities));
     EXPECT_STREQ(version::ToString().c_str(), "2.1.2");
 }
 

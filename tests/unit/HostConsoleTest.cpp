@@ -4,12 +4,11 @@
 // host's lines and the library's lines come out complete and in call order,
 // and that the host's own writes keep working after the library wrote.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -33,7 +32,8 @@ struct Output {
 void read_all(int fd, std::string& into) {
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        into.append(buffer, static_cast<std::size_t>(n));
 }
 
 [[noreturn]] void exec_child(const std::vector<std::string>& args, int out_fd, int err_fd) {
@@ -136,7 +136,8 @@ Lines lines_of(const std::string& text) {
 Lines without_parse_errors(const Lines& lines) {
     Lines kept;
     for (const std::string& line : lines) {
-        if (line != "Invalid argument: stoi" && line != "Out of Range error: stoi") kept.push_back(line);
+        if (line != "Invalid argument: stoi" && line != "Out of Range error: stoi")
+            kept.push_back(line);
     }
     return kept;
 }
@@ -149,16 +150,20 @@ struct HostCase {
     bool machine_dependent_err;  // drop the library's parse errors before comparing
 };
 
-const Lines NARROW_OUT = {"host 1 printf", "host 2 cout", BANNER, "host 3 printf", "host 4 cout",
-                          NOTICE_A, "host 5 printf", "Getting cpu info", "host 6 cout",
-                          "host 7 printf"};
+const Lines NARROW_OUT = {"host 1 printf", "host 2 cout",  BANNER,          "host 3 printf",
+                          "host 4 cout",   NOTICE_A,       "host 5 printf", "Getting cpu info",
+                          "host 6 cout",   "host 7 printf"};
 const Lines NARROW_ERR = {"host err 1 fprintf", "host err 2 cerr"};
-const Lines WIDE_OUT = {"host 1 wcout", "host 2 wprintf", BANNER, "host 3 wprintf", "host 4 wcout",
-                        NOTICE_A, "host 5 wprintf", "Getting cpu info", "host 6 wcout",
-                        "host 7 wprintf"};
+const Lines WIDE_OUT = {"host 1 wcout", "host 2 wprintf", BANNER,           "host 3 wprintf",
+                        "host 4 wcout", NOTICE_A,         "host 5 wprintf", "Getting cpu info",
+                        "host 6 wcout", "host 7 wprintf"};
 const Lines WIDE_ERR = {"host err 1 fwprintf", "host err 2 wcerr"};
-const Lines MINIMAL_OUT = {BANNER, "host 1 printf", "host 2 cout", "Getting cpu info",
-                           "host 3 printf linux=1 device=1", "host 4 cout"};
+const Lines MINIMAL_OUT = {BANNER,
+                           "host 1 printf",
+                           "host 2 cout",
+                           "Getting cpu info",
+                           "host 3 printf linux=1 device=1",
+                           "host 4 cout"};
 const Lines SINK_OUT = {"host out 1", "library out", "host out 2"};
 const Lines SINK_ERR = {"host err 1", "Invalid argument: stoi", "host err 2",
                         "Out of Range error: stoi", "host err 3"};

@@ -1,8 +1,7 @@
 // The concrete platform classes: their "not supported" notices, the Wine
 // check, the platform instance, and the console sink they all print through.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -56,12 +55,12 @@ TEST_P(NoticeTest, PrintsNoticeAndAnswersNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NoticeTest,
     testing::Values(
-        NoticeCase{"Wine", [](IPlatformUtilities& p) { return !p.is_running_under_wine(); },
-                   true, &NOTICE_A},
+        NoticeCase{"Wine", [](IPlatformUtilities& p) { return !p.is_running_under_wine(); }, true,
+                   &NOTICE_A},
         NoticeCase{"Cpu", [](IPlatformUtilities& p) { return !p.get_cpu_info(); }, false,
                    &NOTICE_A},
-        NoticeCase{"Battery", [](IPlatformUtilities& p) { return !p.get_battery_status(); },
-                   false, &NOTICE_A},
+        NoticeCase{"Battery", [](IPlatformUtilities& p) { return !p.get_battery_status(); }, false,
+                   &NOTICE_A},
         NoticeCase{"Os", [](IPlatformUtilities& p) { return !p.get_os_version(); }, false,
                    &NOTICE_A},
         NoticeCase{"Monitor",
@@ -126,7 +125,8 @@ TEST(IPlatformUtilities, GetInstanceIsOneLinuxObject) {
     std::shared_ptr<IPlatformUtilities>& second = IPlatformUtilities::GetInstance();
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(first.get(), second.get());
-    EXPECT_EQ(typeid(*first), typeid(LinuxUtilities));
+    IPlatformUtilities& instance = *first;
+    EXPECT_EQ(typeid(instance), typeid(LinuxUtilities));
 }
 
 // --- console sink, narrow and in this process ------------------------------
