@@ -1,0 +1,246 @@
+#include "MountNamespace.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// One thing the child does before exec. Everything is laid out before fork,
+// so the child only makes system calls and never allocates.
+struct Step {
+    enum Kind { TMPFS, MAKE_FILE, MAKE_DIR, BIND } kind;
+    std::string source;
+    std::string target;
+};
+
+// What the child sends back when a step fails: which one and its errno.
+struct Failure {
+    int step;
+    int error;
+};
+
+std::string describe(const Step& step) {
+    switch (step.kind) {
+        case Step::TMPFS:
+            return "tmpfs on " + step.target;
+        case Step::MAKE_FILE:
+            return "create " + step.target;
+        case Step::MAKE_DIR:
+            return "mkdir " + step.target;
+        case Step::BIND:
+            return "bind " + step.source + " on " + step.target;
+    }
+    return "?";
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<Step> plan(const std::map<std::string, std::string>& fixtures) {
+    std::vector<Step> steps;
+    bool etc_done = false;
+    for (const auto& [target, source] : fixtures) {
+        if (target.rfind("/etc/", 0) == 0) {
+            if (!etc_done) steps.push_back({Step::TMPFS, "", "/etc"});
+            etc_done = true;
+            if (source.empty()) continue;
+            steps.push_back({Step::MAKE_FILE, "", target});
+            steps.push_back({Step::BIND, source, target});
+        } else if (target == "/sys/class/power_supply") {
+            steps.push_back({Step::TMPFS, "", "/sys/class"});
+            steps.push_back({Step::MAKE_DIR, "", target});
+            steps.push_back({Step::BIND, source, target});
+        } else if (source == "/dev/null" && !exists(target)) {
+            continue;  // already missing
+        } else {
+            steps.push_back({Step::BIND, source, target});
+        }
+    }
+    return steps;
+}
+
+int run_step(const Step& step) {
+    switch (step.kind) {
+        case Step::TMPFS:
+            return ::mount("tmpfs", step.target.c_str(), "tmpfs", 0, "mode=0755");
+        case Step::MAKE_FILE: {
+            int fd = ::open(step.target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0) return -1;
+            ::close(fd);
+            return 0;
+        }
+        case Step::MAKE_DIR:
+            return ::mkdir(step.target.c_str(), 0755);
+        case Step::BIND:
+            return ::mount(step.source.c_str(), step.target.c_str(), nullptr, MS_BIND, nullptr);
+    }
+    return -1;
+}
+
+[[noreturn]] void fail(int report_fd, int step) {
+    Failure failure{step, errno};
+    ssize_t ignored = ::write(report_fd, &failure, sizeof failure);
+    (void)ignored;
+    ::_exit(127);
+}
+
+// In the child: enters a private mount namespace, applies the steps and execs.
+[[noreturn]] void child(const std::vector<Step>& steps, char* const* argv, int out_fd, int err_fd,
+                        int report_fd) {
+    int null_fd = ::open("/dev/null", O_RDONLY);
+    if (null_fd < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
+        fail(report_fd, -1);
+    }
+    if (::unshare(CLONE_NEWNS) != 0) fail(report_fd, -2);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail(report_fd, -3);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (run_step(steps[i]) != 0) fail(report_fd, static_cast<int>(i));
+    }
+    ::execv(argv[0], argv);
+    fail(report_fd, static_cast<int>(steps.size()));
+}
+
+// Reads whatever is ready on fd into text; false at end of file.
+bool drain(int fd, std::string& text) {
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) return true;
+        return false;
+    }
+}
+
+}  // namespace
+
+MountNamespace::MountNamespace(std::map<std::string, std::string> fixtures)
+    : fixtures_(std::move(fixtures)) {}
+
+MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
+                                           int timeout_ms) const {
+    Result result;
+    const std::vector<Step> steps = plan(fixtures_);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+
+    int out_pipe[2], err_pipe[2], report_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0 ||
+        ::pipe2(report_pipe, O_CLOEXEC) != 0) {
+        result.setup_error = "pipe: " + std::string(std::strerror(errno));
+        return result;
+    }
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        result.setup_error = "fork: " + std::string(std::strerror(errno));
+        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], report_pipe[0],
+                       report_pipe[1]}) {
+            ::close(fd);
+        }
+        return result;
+    }
+    if (pid == 0) child(steps, args.data(), out_pipe[1], err_pipe[1], report_pipe[1]);
+
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    ::close(report_pipe[1]);
+
+    // The report pipe closes on exec (or on the child's exit after a failure).
+    Failure failure;
+    ssize_t got;
+    do {
+        got = ::read(report_pipe[0], &failure, sizeof failure);
+    } while (got < 0 && errno == EINTR);
+    ::close(report_pipe[0]);
+    if (got == static_cast<ssize_t>(sizeof failure)) {
+        std::string what = failure.step == -1   ? "redirect standard streams"
+                           : failure.step == -2 ? "unshare(CLONE_NEWNS)"
+                           : failure.step == -3 ? "make / private"
+                           : failure.step == static_cast<int>(steps.size())
+                               ? "exec " + argv[0]
+                               : describe(steps[static_cast<std::size_t>(failure.step)]);
+        result.setup_error = what + ": " + std::strerror(failure.error);
+    }
+
+    ::fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0) {
+            result.timed_out = true;
+            break;
+        }
+        pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
+                         {err_open ? err_pipe[0] : -1, POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
+        if (out_open && fds[0].revents != 0) out_open = drain(out_pipe[0], result.out);
+        if (err_open && fds[1].revents != 0) err_open = drain(err_pipe[0], result.err);
+    }
+
+    // Both streams are closed: the program is ending. Give it until the deadline.
+    int status = 0;
+    bool reaped = false;
+    while (!reaped && !result.timed_out) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            reaped = true;
+        } else if (done < 0 && errno != EINTR) {
+            break;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            result.timed_out = true;
+        } else {
+            ::usleep(1000);
+        }
+    }
+    if (!reaped) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(out_pipe[0]);
+    ::close(err_pipe[0]);
+
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+bool MountNamespace::available() {
+    static const bool answer = [] {
+        const pid_t pid = ::fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            bool ok = ::unshare(CLONE_NEWNS) == 0 &&
+                      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                      ::mount("tmpfs", "/etc", "tmpfs", 0, "mode=0755") == 0;
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return answer;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// Runs a program in a private mount namespace in which chosen system files are
+// replaced by fixtures, and captures what it writes. The end-to-end tests use
+// it to run corvane-e2e-host (the built shared library as a host sees it) on
+// a made-up machine.
+//
+//     if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+//     MountNamespace ns({
+//         {"/proc/cpuinfo", FIXTURES + "/cpuinfo/steam-deck-lcd-apu-0405.cpuinfo"},
+//         {"/etc/os-release", FIXTURES + "/os-release/steamos-3.7.16.os-release"},
+//         {"/sys/class/power_supply", battery_dir},  // an empty directory: no battery
+//     });
+//     MountNamespace::Result r = ns.run({E2E_HOST_PATH, "device", "battery"});
+//     // r.out, r.err, r.exit_code, r.signal, r.timed_out, r.setup_error
+//
+// A test target reuses it by linking corvane-e2e-harness (which also brings
+// tests/support/TempDir.h) and passing the host's path as a definition:
+//     target_compile_definitions(t PRIVATE E2E_HOST_PATH="$<TARGET_FILE:corvane-e2e-host>")
+//     add_dependencies(t corvane-e2e-host)
+// tests/e2e/host.cpp describes the host's command line and output lines.
+//
+// Keys are the paths the program will see, values the fixture paths:
+// - "/etc/<name>": /etc is replaced by an empty tmpfs holding only the /etc
+//   entries of the map; an empty value leaves that file out. (A bind mount
+//   over /etc/os-release would follow its usual symlink to
+//   ../usr/lib/os-release.) Without /etc/ld.so.cache the dynamic loader still
+//   finds the system libraries in its default directories, and the host finds
+//   the library through its RUNPATH.
+// - "/sys/class/power_supply": a directory; /sys/class is replaced by a tmpfs
+//   holding only it, so this also works on a machine without that directory.
+// - any other path, e.g. "/proc/cpuinfo" or "/usr/lib/os-release": the fixture
+//   is bind-mounted over the existing path. "/dev/null" as the fixture makes
+//   the file unreadable for the library, which only reads regular files; over
+//   a path that does not exist it is a no-op, since the file is missing anyway.
+//
+// The child does unshare(CLONE_NEWNS), makes "/" private recursively (so
+// nothing leaks to the real machine), mounts, then execs the program. This
+// needs root; tests skip where available() is false.
+#include <map>
+#include <string>
+#include <vector>
+
+class MountNamespace {
+public:
+    static constexpr const char* SKIP_REASON = "needs root for a private mount namespace";
+
+    struct Result {
+        std::string out;          // everything written to standard output
+        std::string err;          // everything written to standard error
+        int exit_code = -1;       // exit status, or -1 when killed by a signal
+        int signal = 0;           // the signal that ended the program, or 0
+        bool timed_out = false;   // killed because it ran past the timeout
+        std::string setup_error;  // why the namespace could not be set up, or empty
+    };
+
+    explicit MountNamespace(std::map<std::string, std::string> fixtures);
+
+    // Runs argv[0] with argv in the namespace; kills it after timeout_ms.
+    Result run(const std::vector<std::string>& argv, int timeout_ms = 10000) const;
+
+    // True when this process may create a private mount namespace.
+    static bool available();
+
+private:
+    std::map<std::string, std::string> fixtures_;
+};

@@ -1,0 +1,186 @@
+// corvane-e2e-host: a host program for the end-to-end tests. It calls
+// CV_Init, then each query named on its command line, in order, and prints
+// every field of each answer as one "key=value" line:
+//
+//     corvane-e2e-host [--no-init] (cpu|device|os|battery|docked|linux|wine)...
+//
+// Its own lines ("host: before", "host: query <name>", "host: after") are
+// written with printf, so a test can check that the library's output does
+// not disturb the host's buffered output or its order. Control bytes and
+// backslashes in text fields are escaped (\r, \n, \t, \\, \xNN) to keep one
+// line per field. Exits 0, or 2 on an unknown query.
+#include <CorvaneLib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace CorvaneLib;
+
+namespace {
+
+std::string escaped(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void text(const char* key, const FString& value) {
+    std::printf("%s=%s\n", key, escaped(value.c_str()).c_str());
+}
+
+const char* platform_name(EPlatform value) {
+    switch (value) {
+        case EPlatform::UNKNOWN:
+            return "UNKNOWN";
+        case EPlatform::OTHER:
+            return "OTHER";
+        case EPlatform::LINUX:
+            return "LINUX";
+    }
+    return "?";
+}
+
+const char* device_name(EDevice value) {
+    switch (value) {
+        case EDevice::UNKNOWN:
+            return "UNKNOWN";
+        case EDevice::DESKTOP:
+            return "DESKTOP";
+        case EDevice::LAPTOP:
+            return "LAPTOP";
+        case EDevice::STEAM_DECK:
+            return "STEAM_DECK";
+    }
+    return "?";
+}
+
+const char* model_name(ESteamDeck value) {
+    switch (value) {
+        case ESteamDeck::NONE:
+            return "NONE";
+        case ESteamDeck::UNKNOWN:
+            return "UNKNOWN";
+        case ESteamDeck::APU_0405:
+            return "APU_0405";
+        case ESteamDeck::APU_0932:
+            return "APU_0932";
+    }
+    return "?";
+}
+
+void print_cpu() {
+    FCPUInfo* cpu = get_cpu_info();
+    if (cpu == nullptr) {
+        std::printf("cpu=null\n");
+        return;
+    }
+    text("cpu.vendor_id", cpu->vendor_id);
+    text("cpu.model_name", cpu->model_name);
+    std::printf("cpu.physical_cores=%d\n", static_cast<int>(cpu->physical_cores));
+    std::printf("cpu.logical_cores=%d\n", static_cast<int>(cpu->logical_cores));
+    std::vector<std::string> flags;
+    for (const FString& flag : cpu->flags) flags.push_back(escaped(flag.c_str()));
+    std::sort(flags.begin(), flags.end());
+    std::string joined;
+    for (const std::string& flag : flags) joined += (joined.empty() ? "" : " ") + flag;
+    std::printf("cpu.flag_count=%zu\n", flags.size());
+    std::printf("cpu.flags=%s\n", joined.c_str());
+    delete cpu;
+}
+
+void print_device() {
+    FDevice* device = get_device_info();
+    if (device == nullptr) {
+        std::printf("device=null\n");
+        return;
+    }
+    std::printf("device.platform=%s\n", platform_name(device->platform));
+    std::printf("device.device=%s\n", device_name(device->device));
+    std::printf("device.steam_deck_model=%s\n", model_name(device->steam_deck_model));
+    delete device;
+}
+
+void print_os() {
+    FOSVerInfo* os = get_os_version();
+    if (os == nullptr) {
+        std::printf("os=null\n");
+        return;
+    }
+    text("os.name", os->name);
+    std::printf("os.version=%d\n", static_cast<int>(os->version));
+    text("os.id", os->id);
+    text("os.version_id", os->version_id);
+    text("os.version_codename", os->version_codename);
+    text("os.pretty_name", os->pretty_name);
+    text("os.variant_id", os->variant_id);
+    delete os;
+}
+
+void print_battery() {
+    FBattery* battery = get_battery_status();
+    if (battery == nullptr) {
+        std::printf("battery=null\n");
+        return;
+    }
+    std::printf("battery.has_battery=%d\n", battery->has_battery ? 1 : 0);
+    std::printf("battery.is_connected_to_ac=%d\n", battery->is_connected_to_ac ? 1 : 0);
+    std::printf("battery.battery_percent=%d\n", static_cast<int>(battery->battery_percent));
+    delete battery;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("host: before\n");
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--no-init") == 0) {
+        first = 2;
+    } else {
+        bool ok = CV_Init();
+        std::printf("init=%d\n", ok ? 1 : 0);
+    }
+    for (int i = first; i < argc; ++i) {
+        const std::string query = argv[i];
+        std::printf("host: query %s\n", query.c_str());
+        if (query == "cpu") {
+            print_cpu();
+        } else if (query == "device") {
+            print_device();
+        } else if (query == "os") {
+            print_os();
+        } else if (query == "battery") {
+            print_battery();
+        } else if (query == "docked") {
+            std::printf("docked=%d\n", get_is_docked() ? 1 : 0);
+        } else if (query == "linux") {
+            std::printf("linux=%d\n", get_is_linux() ? 1 : 0);
+        } else if (query == "wine") {
+            std::printf("wine=%d\n", get_is_wine() ? 1 : 0);
+        } else {
+            std::printf("host: unknown query %s\n", query.c_str());
+            return 2;
+        }
+    }
+    std::printf("host: after\n");
+    return 0;
+}

@@ -1,0 +1,319 @@
+// The rules of the /proc/cpuinfo reader, on small made-up texts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Platform/CpuInfoReader.h"
+#include "TempDir.h"
+
+using CorvaneLib::CpuInfoReader;
+using CorvaneLib::FCPUInfo;
+using CorvaneLib::FString;
+
+namespace {
+
+std::vector<std::string> sorted_flags(const FCPUInfo& info) {
+    std::vector<std::string> flags;
+    for (const FString& flag : info.flags) flags.push_back(flag.c_str());
+    std::sort(flags.begin(), flags.end());
+    return flags;
+}
+
+struct CpuCase {
+    const char* name;
+    std::string text;
+    std::string vendor_id;
+    std::string model_name;
+    int physical_cores;
+    int logical_cores;
+    std::vector<std::string> flags;  // sorted
+    std::string err;                 // expected on standard error
+};
+
+const std::string INVALID = "Invalid argument: stoi\n";
+const std::string OUT_OF_RANGE = "Out of Range error: stoi\n";
+
+const CpuCase CPU_CASES[] = {
+    {"LastBlockWins",
+     "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: First\ncpu cores\t: 2\n"
+     "siblings\t: 2\n\n"
+     "processor\t: 1\nvendor_id\t: AuthenticAMD\nmodel name\t: Second\ncpu cores\t: 6\n"
+     "siblings\t: 12\n\n",
+     "AuthenticAMD",
+     "Second",
+     6,
+     12,
+     {},
+     ""},
+    {"FlagsAreTheUnionOfAllBlocks",
+     "flags\t\t: fpu ht\n\nflags\t\t: fpu sse2\n\nflags\t\t: fpu ht\n\ncpu cores\t: 1\n",
+     "",
+     "",
+     1,
+     2,
+     {"fpu", "ht", "sse2"},
+     ""},
+    {"HtInAnEarlierBlockOnlyStillCounts",
+     "flags\t: ht\ncpu cores\t: 3\n\nflags\t: fpu\ncpu cores\t: 3\n",
+     "",
+     "",
+     3,
+     6,
+     {"fpu", "ht"},
+     ""},
+    {"FlagWordsSplitAtAnyWhiteSpace",
+     "flags\t\t: fpu  vme\tde \vpse\fx\r\ncpu cores: 1\n",
+     "",
+     "",
+     1,
+     1,
+     {"de", "fpu", "pse", "vme", "x"},
+     ""},
+    {"TrailingBlanksOfKeysStripped",
+     "vendor_id \t \t: V\nmodel name\t\t: M\ncpu cores  \t: 4\nsiblings \t: 8\n",
+     "V",
+     "M",
+     4,
+     8,
+     {},
+     ""},
+    {"LeadingBlanksOfValuesStrippedTrailingKept",
+     "model name:  \t Name  \t\ncpu cores:\t4 \n",
+     "",
+     "Name  \t",
+     4,
+     4,
+     {},
+     ""},
+    {"ValueKeepsFurtherColons", "model name\t: a:b: c\ncpu cores: 1\n", "", "a:b: c", 1, 1, {}, ""},
+    {"NothingAfterTheColonIsSkipped",
+     "model name\t: Kept\npower management:\nmodel name:\ncpu cores: 2\ncpu cores:\n",
+     "",
+     "Kept",
+     2,
+     2,
+     {},
+     ""},
+    {"OnlyBlanksAfterTheColonIsAnEmptyValue",
+     "model name\t: Kept\nmodel name: \t\ncpu cores: 1\n",
+     "",
+     "",
+     1,
+     1,
+     {},
+     ""},
+    {"LineWithoutColonIsSkipped",
+     "model name Foo\nvendor_id\ncpu cores: 1\n",
+     "",
+     "",
+     1,
+     1,
+     {},
+     ""},
+    {"KeyWithLeadingBlankNeverMatches",
+     " vendor_id: V\n\tmodel name: M\n cpu cores: 4\n flags: ht\n siblings: 8\n",
+     "",
+     "",
+     0,
+     0,
+     {},
+     INVALID},
+    {"CarriageReturnKeptInTextButCoresParse",
+     "vendor_id\t: GenuineIntel\r\nmodel name\t: Intel(R) Core(TM)\r\ncpu cores\t: 4\r\n"
+     "siblings\t: 8\r\n",
+     "GenuineIntel\r",
+     "Intel(R) Core(TM)\r",
+     4,
+     8,
+     {},
+     ""},
+    {"CoresNotANumber", "cpu cores\t: four\n", "", "", 0, 0, {}, INVALID},
+    {"CoresMissing", "model name\t: M\n", "", "M", 0, 0, {}, INVALID},
+    {"EmptyText", "", "", "", 0, 0, {}, INVALID},
+    {"CoresTooLarge", "cpu cores\t: 99999999999\n", "", "", 0, 0, {}, OUT_OF_RANGE},
+    {"CoresJustInRange", "cpu cores\t: 2147483647\n", "", "", 2147483647, 2147483647, {}, ""},
+    {"CoresParseStopsAtNonDigit", "cpu cores\t: 4 cores\n", "", "", 4, 4, {}, ""},
+    {"LastLineWithoutLineBreak", "model name\t: M\ncpu cores\t: 4", "", "M", 4, 4, {}, ""},
+    // Logical processors: "siblings" when it is a positive number, else x2 with "ht".
+    {"SiblingsEqualToCoresDespiteHt",
+     "flags\t: fpu ht\ncpu cores\t: 15\nsiblings\t: 15\n",
+     "",
+     "",
+     15,
+     15,
+     {"fpu", "ht"},
+     ""},
+    {"SiblingsOnHybridCpu",
+     "flags\t: ht\ncpu cores\t: 14\nsiblings\t: 20\n",
+     "",
+     "",
+     14,
+     20,
+     {"ht"},
+     ""},
+    {"SiblingsMissingWithHtDoubles", "flags\t: ht\ncpu cores\t: 4\n", "", "", 4, 8, {"ht"}, ""},
+    {"SiblingsMissingWithoutHt", "flags\t: fpu\ncpu cores\t: 4\n", "", "", 4, 4, {"fpu"}, ""},
+    {"SiblingsZeroFallsBack",
+     "flags\t: ht\ncpu cores\t: 2\nsiblings\t: 0\n",
+     "",
+     "",
+     2,
+     4,
+     {"ht"},
+     ""},
+    {"SiblingsNotANumberFallsBackSilently",
+     "cpu cores\t: 2\nsiblings\t: many\n",
+     "",
+     "",
+     2,
+     2,
+     {},
+     ""},
+    {"SiblingsTooLargeFallsBackSilently",
+     "flags: ht\ncpu cores\t: 2\nsiblings\t: 99999999999\n",
+     "",
+     "",
+     2,
+     4,
+     {"ht"},
+     ""},
+    {"LastSiblingsWins",
+     "siblings\t: 8\ncpu cores\t: 4\n\nsiblings\t: 2\ncpu cores\t: 1\n",
+     "",
+     "",
+     1,
+     2,
+     {},
+     ""},
+    {"HtWordMustBeWhole", "flags\t: htt fht\ncpu cores\t: 2\n", "", "", 2, 2, {"fht", "htt"}, ""},
+};
+
+class CpuInfoParse : public testing::TestWithParam<CpuCase> {};
+
+TEST_P(CpuInfoParse, Rules) {
+    const CpuCase& c = GetParam();
+    FCPUInfo info;
+    testing::internal::CaptureStderr();
+    CpuInfoReader::parse(c.text, info);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_STREQ(info.vendor_id.c_str(), c.vendor_id.c_str());
+    EXPECT_STREQ(info.model_name.c_str(), c.model_name.c_str());
+    EXPECT_EQ(info.physical_cores, c.physical_cores);
+    EXPECT_EQ(info.logical_cores, c.logical_cores);
+    EXPECT_EQ(sorted_flags(info), c.flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CpuInfoParse, testing::ValuesIn(CPU_CASES),
+                         [](const testing::TestParamInfo<CpuCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(CpuInfoParseLongLines, FlagsLineOfManyKilobytesIsNotCut) {
+    std::string flags_line = "flags\t\t:";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1500; ++i) {
+        std::string word = "flag" + std::to_string(i);
+        flags_line += " " + word;
+        expected.push_back(word);
+    }
+    flags_line += " ht";
+    expected.push_back("ht");
+    ASSERT_GT(flags_line.size(), 4096u * 3);
+    std::sort(expected.begin(), expected.end());
+
+    FCPUInfo info;
+    CpuInfoReader::parse("cpu cores\t: 2\n" + flags_line + "\nmodel name\t: After\n", info);
+    EXPECT_EQ(sorted_flags(info), expected);
+    EXPECT_STREQ(info.model_name.c_str(), "After");
+    EXPECT_EQ(info.logical_cores, 4);
+}
+
+TEST(CpuInfoParseLongLines, ModelNameLongerThanAnyBufferIsKept) {
+    const std::string name(20000, 'x');
+    FCPUInfo info;
+    CpuInfoReader::parse("model name\t: " + name + "\ncpu cores\t: 1\n", info);
+    EXPECT_EQ(std::string(info.model_name.c_str()), name);
+}
+
+// read(root): the file under a root directory, and what counts as unopenable.
+class CpuInfoRead : public testing::Test {
+protected:
+    FCPUInfo read_capturing(std::string& out, std::string& err) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::shared_ptr<FCPUInfo> info = CpuInfoReader::read(tmp.path());
+        err = testing::internal::GetCapturedStderr();
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(info, nullptr);
+        return info ? *info : FCPUInfo();
+    }
+    void expect_unopenable() {
+        std::string out, err;
+        FCPUInfo info = read_capturing(out, err);
+        EXPECT_EQ(out, "Getting cpu info\n");
+        EXPECT_EQ(err, "Invalid argument: stoi\n");
+        EXPECT_STREQ(info.model_name.c_str(), "");
+        EXPECT_STREQ(info.vendor_id.c_str(), "");
+        EXPECT_EQ(info.physical_cores, 0);
+        EXPECT_EQ(info.logical_cores, 0);
+        EXPECT_TRUE(info.flags.empty());
+    }
+    TempDir tmp;
+};
+
+TEST_F(CpuInfoRead, ReadsTheFileUnderRootAndSaysSo) {
+    tmp.write("proc/cpuinfo",
+              "vendor_id\t: AuthenticAMD\nmodel name\t: M\ncpu cores\t: 4\n"
+              "siblings\t: 8\nflags\t\t: fpu ht\n");
+    std::string out, err;
+    FCPUInfo info = read_capturing(out, err);
+    EXPECT_EQ(out, "Getting cpu info\n");
+    EXPECT_EQ(err, "");
+    EXPECT_STREQ(info.vendor_id.c_str(), "AuthenticAMD");
+    EXPECT_STREQ(info.model_name.c_str(), "M");
+    EXPECT_EQ(info.physical_cores, 4);
+    EXPECT_EQ(info.logical_cores, 8);
+    EXPECT_EQ(sorted_flags(info), (std::vector<std::string>{"fpu", "ht"}));
+}
+
+TEST_F(CpuInfoRead, FollowsASymlink) {
+    tmp.write("real", "model name\t: Linked\ncpu cores\t: 1\n");
+    tmp.symlink("../real", "proc/cpuinfo");
+    std::string out, err;
+    EXPECT_STREQ(read_capturing(out, err).model_name.c_str(), "Linked");
+}
+
+TEST_F(CpuInfoRead, MissingFile) { expect_unopenable(); }
+
+TEST_F(CpuInfoRead, DirectoryInsteadOfFile) {
+    tmp.make_dir("proc/cpuinfo");
+    expect_unopenable();
+}
+
+TEST_F(CpuInfoRead, FifoDoesNotBlock) {
+    tmp.make_dir("proc");
+    ASSERT_EQ(::mkfifo((tmp / "proc/cpuinfo").c_str(), 0644), 0);
+    expect_unopenable();
+}
+
+TEST_F(CpuInfoRead, EmptyFile) {
+    tmp.write("proc/cpuinfo", "");
+    expect_unopenable();
+}
+
+TEST_F(CpuInfoRead, NothingCarriedOverFromTheLastCall) {
+    tmp.write("proc/cpuinfo",
+              "model name\t: Big\ncpu cores\t: 8\nflags\t: " + std::string(3000000, 'f') + " ht\n");
+    std::string out, err;
+    EXPECT_EQ(read_capturing(out, err).physical_cores, 8);
+    tmp.write("proc/cpuinfo", "model name\t: Small\ncpu cores\t: 2\n");
+    FCPUInfo info = read_capturing(out, err);
+    EXPECT_STREQ(info.model_name.c_str(), "Small");
+    EXPECT_EQ(info.physical_cores, 2);
+    EXPECT_TRUE(info.flags.empty());
+}
+
+}  // namespace
