@@ -1,10 +1,26 @@
 #pragma once
 
-// The one header a host includes. Call CV_Init() once, then any query, from
-// any thread. Record queries return a new object that the caller owns and
-// releases with delete (also through a CorvaneStruct pointer), or null when
-// the information is not available or CV_Init() has not been called.
-// Queries throw nothing except std::bad_alloc.
+// The one header a host includes: #include "CorvaneLib.h" (installed under
+// <prefix>/include/CorvaneLib; CMake target CorvaneLib::CorvaneLibShared,
+// pkg-config module CorvaneLib).
+//
+// Contract shared by every function below:
+// - Call CV_Init() once first. Before it, every query writes
+//   "Failed to get platform utilities!\n" to standard output and returns
+//   false or null.
+// - CV_Init() must have returned before any other thread makes a query.
+//   After that, any query may run on any number of threads at once; no query
+//   takes a lock or keeps state between calls.
+// - Every call re-reads the system files it names; nothing is cached and
+//   nothing is written to disk.
+// - A record query returns a new heap object that the caller owns and
+//   releases with delete (also through a CorvaneStruct pointer). Records from
+//   different calls are independent. After CV_Init() they are never null on
+//   Linux: a missing or unreadable file gives a record with default fields.
+// - Nothing is thrown except std::bad_alloc.
+// - Console lines are written as bytes to file descriptors 1 (notices) and 2
+//   (number-parse errors), after flushing the host's C and C++ streams; they
+//   are listed with each function.
 
 #include <memory>
 
@@ -24,38 +40,63 @@
 namespace CorvaneLib {
 
 namespace version {
-// The library version, "2.1.2".
+// Returns the library version "2.1.2" as a new string the caller owns. Needs
+// no CV_Init(), prints nothing, may be called from any thread at any time.
 CORVANE_API FString ToString();
 }  // namespace version
 
-// The platform object, set by CV_Init(); empty before.
+// The process-wide platform object: empty until CV_Init(), then the object
+// every query forwards to, kept until the process exits. Hosts read it only;
+// assigning to it while other threads query is a data race.
 CORVANE_API extern std::shared_ptr<IPlatformUtilities> PlatformUtilities;
 
-// Prints the banner "Corvane V2.1.2 ..." and sets up the platform object.
-// Returns true when it is available. Must return before other threads query.
+// Sets up the platform object and returns true when it is available (always,
+// unless allocation fails, which throws std::bad_alloc). Writes the banner
+// "Corvane V2.1.2 ready\n" to standard output on every call. Reads no file.
+// Must return before other threads query; calling it again is harmless.
 CORVANE_API bool CV_Init();
 
-// Whether the process runs under Wine. Prints a "not supported" notice on Linux.
+// Returns whether the process runs under Wine: false for this native Linux
+// library. Writes "This feature is not supported on unix systems yet.\n" to
+// standard output. Reads no file.
 CORVANE_API bool get_is_wine();
 
-// Whether this is Linux.
+// Returns true on Linux (always, after CV_Init()). Prints nothing, reads no file.
 CORVANE_API bool get_is_linux();
 
-// Whether a Steam Deck is docked. Reads the battery and processor; prints an
-// error and returns false on any other device.
+// Returns true when a Steam Deck scores at least 9 on the dock criteria
+// (charging 3, external monitor 4, resolution 3, keyboard 1, mouse 2,
+// controller 3). On Linux only charging can be measured so far, so the answer
+// is false; on a Steam Deck each unmeasured criterion writes "This feature is
+// not supported on unix-based systems yet.\n". On any other device it writes
+// "Error: Dock detection is currently only supported on Steam Decks.\n" and
+// returns false. Reads what get_device_info() reads, then the battery again.
 CORVANE_API bool get_is_docked();
 
-// Processor details from "/proc/cpuinfo". Prints "Getting cpu info".
+// Returns a new FCPUInfo (caller deletes) from "/proc/cpuinfo". Writes
+// "Getting cpu info\n" to standard output, and "Invalid argument: stoi\n" or
+// "Out of Range error: stoi\n" to standard error when the "cpu cores" value
+// is missing or not a number (physical_cores then stays 0).
 CORVANE_API FCPUInfo* get_cpu_info();
 
-// Platform, desktop/laptop/Steam Deck and Steam Deck model. Reads the battery,
-// "/proc/cpuinfo" and, when the processor does not tell, the os-release file.
+// Returns a new FDevice (caller deletes): platform, desktop/laptop by the
+// battery, Steam Deck by the processor model name or else by SteamOS's
+// "steamdeck" variant. Reads the battery files, "/proc/cpuinfo" and, when the
+// processor does not tell, the os-release file; writes what those readers
+// write, plus "Steam Deck detected by CPU model name: <name>.\n" or
+// "Steam Deck OS detected but model is unknown.\n" on a Steam Deck.
 CORVANE_API FDevice* get_device_info();
 
-// Release details from "/etc/os-release" (or "/usr/lib/os-release").
+// Returns a new FOSVerInfo (caller deletes) from "/etc/os-release", or
+// "/usr/lib/os-release" when that is missing (all fields empty when both are).
+// Writes "Invalid argument: stoi\n" or "Out of Range error: stoi\n" to
+// standard error when VERSION is missing or does not start with a number
+// (version then stays 0).
 CORVANE_API FOSVerInfo* get_os_version();
 
-// Battery state from "/sys/class/power_supply/BAT0".."BAT9".
+// Returns a new FBattery (caller deletes) from the first of
+// "/sys/class/power_supply/BAT0".."BAT9" whose "capacity" reads as a number,
+// with "status" deciding is_connected_to_ac. Prints nothing.
 CORVANE_API FBattery* get_battery_status();
 
 }  // namespace CorvaneLib

@@ -8,7 +8,11 @@
 
 namespace CorvaneLib {
 
-// Processor details, from the kernel's processor description.
+// Processor details, from the kernel's processor description (the last value
+// of each key in "/proc/cpuinfo"; flags are the union of all "flags" lines).
+// A plain value that owns its strings and set, with deep copies:
+// get_cpu_info() returns a new one the caller deletes. Empty strings and 0
+// counts mean the file did not say.
 struct CORVANE_API FCPUInfo : public CorvaneStruct {
     FString vendor_id;                  // e.g. "GenuineIntel"
     FString model_name;                 // e.g. "AMD Custom APU 0405"

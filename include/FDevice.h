@@ -26,7 +26,8 @@ enum class ESteamDeck : std::uint8_t {
     APU_0932 = 3,  // processor "AMD Custom APU 0932" (OLED model)
 };
 
-// What kind of machine this is.
+// What kind of machine this is. A plain value: get_device_info() returns a
+// new one the caller deletes; after CV_Init() its platform is never UNKNOWN.
 struct CORVANE_API FDevice : public CorvaneStruct {
     EPlatform platform = EPlatform::UNKNOWN;
     EDevice device = EDevice::UNKNOWN;

@@ -7,7 +7,10 @@
 
 namespace CorvaneLib {
 
-// Operating-system release details, from the os-release file.
+// Operating-system release details, from the os-release file (values with
+// one pair of enclosing double quotes removed). A plain value that owns its
+// strings, with deep copies: get_os_version() returns a new one the caller
+// deletes. An empty string means the key was absent or had no value.
 struct CORVANE_API FOSVerInfo : public CorvaneStruct {
     FString name;              // NAME, e.g. "SteamOS"
     std::int32_t version = 0;  // leading integer of VERSION, 0 when there is none

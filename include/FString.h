@@ -13,7 +13,8 @@ namespace CorvaneLib {
 // An owning, NUL-terminated narrow string with value semantics. The buffer is
 // never null, except in an object that has been moved from, which may only be
 // destroyed or assigned to. Comparison, hashing and case folding stop at the
-// first NUL byte.
+// first NUL byte. Copies are deep; distinct objects may be used from
+// different threads at once, one object only by one thread while it changes.
 class CORVANE_API FString {
 public:
     // The empty string.

@@ -13,7 +13,11 @@ namespace CorvaneLib {
 // What the library knows about the machine it runs on. Each platform class
 // answers the raw queries; the judgements built on them (device class, Steam
 // Deck, charging, docked) are made here, once for all platforms. An empty
-// record pointer means the information is not available.
+// record pointer means the information is not available. Each record
+// pointer returned is a new record in shared ownership, not shared with any
+// other caller. Once created, the object may be queried from any number of
+// threads at once. The console lines and files of each query are those of the
+// matching function in CorvaneLib.h.
 class CORVANE_API IPlatformUtilities {
 public:
     virtual ~IPlatformUtilities();
@@ -42,8 +46,9 @@ public:
     virtual bool get_external_controller_detected() = 0;
     virtual bool get_is_steam_deck_native_resolution() = 0;
 
-    // The one platform object of the process, created on first use and kept
-    // until the process exits.
+    // The one platform object of the process, created on first use (safely,
+    // even from several threads at once) and kept until the process exits.
+    // The pointer is never empty; hosts must not assign to it.
     static std::shared_ptr<IPlatformUtilities>& GetInstance();
 
     // True when a battery is present and its status says it is charging.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iostream>
 
 namespace CorvaneLib {
 
@@ -27,10 +28,10 @@ void write_all(int fd, std::string_view text) {
 
 void Console::out(std::string_view text) {
     const int saved_errno = errno;
-    // Flushing neither sets nor changes a stream's orientation. std::cout and
-    // std::wcout write through this C stream unless the host turned off stdio
-    // sync; their own buffers are then left alone, since flushing them from
-    // another thread would race with the host.
+    // Flushing neither sets nor changes a stream's orientation. The C++
+    // streams only hold their own buffer when the host turned off stdio sync.
+    std::cout.flush();
+    std::wcout.flush();
     std::fflush(stdout);
     write_all(STDOUT_FILENO, text);
     errno = saved_errno;
@@ -38,6 +39,8 @@ void Console::out(std::string_view text) {
 
 void Console::err(std::string_view text) {
     const int saved_errno = errno;
+    std::clog.flush();
+    std::wclog.flush();
     std::fflush(stderr);
     write_all(STDERR_FILENO, text);
     errno = saved_errno;

@@ -1,5 +1,7 @@
 #include "Platform/CpuInfoReader.h"
 
+#include <cstring>
+
 #include "Console.h"
 #include "Platform/FileReader.h"
 #include "Platform/TextRules.h"
@@ -15,6 +17,9 @@ bool is_word_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // Adds the white-space separated words of a "flags" value to the set.
 // Returns true when one of them is "ht".
 bool add_flag_words(std::string_view value, std::unordered_set<FString>& flags) {
+    // A word is kept as an FString, which ends at a NUL byte; real files have none.
+    const bool has_nul = std::memchr(value.data(), '\0', value.size()) != nullptr;
+
     bool has_ht = false;
     std::size_t i = 0;
     while (i < value.size()) {
@@ -22,12 +27,34 @@ bool add_flag_words(std::string_view value, std::unordered_set<FString>& flags) 
         std::size_t start = i;
         while (i < value.size() && !is_word_space(value[i])) ++i;
         if (i > start) {
-            std::string_view word = until_nul(value.substr(start, i - start));
+            std::string_view word = value.substr(start, i - start);
+            if (has_nul) word = until_nul(word);
             if (word == "ht") has_ht = true;
             flags.emplace(word.data(), word.size());
         }
     }
     return has_ht;
+}
+
+// True when the key of `line`, the text before its first ':' with trailing
+// blanks stripped, is `key`; `after_colon` is then the rest of the line.
+// With `key_ends_at_nul`, keys compare as FStrings do: up to a NUL byte.
+// The key's last byte is compared first: in a real file it already differs
+// on nearly every other line that starts with the same letter.
+bool has_key(std::string_view line, std::string_view key, bool key_ends_at_nul,
+             std::string_view& after_colon) {
+    if (line.size() <= key.size() || line[key.size() - 1] != key.back()) return false;
+    if (line.compare(0, key.size(), key) != 0) return false;
+    std::size_t colon = key.size();
+    if (key_ends_at_nul && line[colon] == '\0') {
+        colon = line.find(':', colon);
+        if (colon == std::string_view::npos) return false;
+    } else {
+        while (colon < line.size() && is_blank(line[colon])) ++colon;
+        if (colon == line.size() || line[colon] != ':') return false;
+    }
+    after_colon = line.substr(colon + 1);
+    return true;
 }
 
 }  // namespace
@@ -52,35 +79,49 @@ void CpuInfoReader::parse(std::string_view text, FCPUInfo& info) {
     bool seen_flags = false;
     bool has_ht = false;
 
+    // Each line is tested only against the one used key that starts with its
+    // first letter; most lines are left after comparing a byte or two.
     std::string_view line;
     while (next_line(text, line)) {
-        std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;  // no value: skipped
-        std::string_view value = line.substr(colon + 1);
-        if (value.empty()) continue;  // e.g. "power management:"
-        std::string_view key = strip_trailing_blanks(line.substr(0, colon));
-        value = strip_leading_blanks(value);
-
-        if (key == "flags") {
-            // Every block of a uniform machine repeats the same flags line.
-            if (!seen_flags || value != previous_flags) {
-                has_ht = add_flag_words(value, info.flags) || has_ht;
-                previous_flags = value;
-                seen_flags = true;
-            }
-            continue;
+        if (line.empty()) continue;
+        std::string_view key;
+        std::string_view* kept = nullptr;  // null for "flags"
+        switch (line[0]) {
+            case 'v':
+                key = "vendor_id";
+                kept = &vendor_id;
+                break;
+            case 'm':
+                key = "model name";
+                kept = &model_name;
+                break;
+            case 'c':
+                key = "cpu cores";
+                kept = &cpu_cores;
+                break;
+            case 's':
+                key = "siblings";
+                kept = &siblings;
+                break;
+            case 'f':
+                key = "flags";
+                break;
+            default:
+                continue;
         }
+        // Exactly "flags": a key "flags" and a NUL byte is no flags line.
+        std::string_view after_colon;
+        if (!has_key(line, key, kept != nullptr, after_colon)) continue;
+        if (after_colon.empty()) continue;  // e.g. "power management:"
+        std::string_view value = strip_leading_blanks(after_colon);
 
-        // Keys are compared as FStrings are: up to the first NUL byte.
-        key = until_nul(key);
-        if (key == "vendor_id") {
-            vendor_id = value;
-        } else if (key == "model name") {
-            model_name = value;
-        } else if (key == "cpu cores") {
-            cpu_cores = value;
-        } else if (key == "siblings") {
-            siblings = value;
+        if (kept != nullptr) {
+            *kept = value;
+        } else if (!seen_flags || value != previous_flags) {
+            // Every block of a uniform machine repeats the same flags line.
+            has_ht = add_flag_words(value, info.flags) || has_ht;
+            previous_flags = value;
+            seen_flags = true;
         }
     }
 

@@ -28,7 +28,8 @@ bool FileReader::read(const std::string& path, bool first_line_only) {
 
     // /proc and /sys report a size of 0 or 4096 whatever they hold; a real
     // file's size lets one read do it all.
-    std::size_t wanted = static_cast<std::size_t>(info.st_size) + 1;
+    const std::size_t known_size = static_cast<std::size_t>(info.st_size);
+    std::size_t wanted = known_size + 1;
     if (wanted < INITIAL_SIZE) wanted = INITIAL_SIZE;
     if (buffer_.size() < wanted) buffer_.resize(wanted);
 
@@ -45,6 +46,10 @@ bool FileReader::read(const std::string& path, bool first_line_only) {
         if (first_line_only && std::memchr(chunk, '\n', static_cast<std::size_t>(got)) != nullptr) {
             break;
         }
+        // All the bytes the file had when opened: no read is spent on finding
+        // its end. (A /proc or /sys file's size is not its content's; such a
+        // file is read until read() says it has ended.)
+        if (size_ == known_size) break;
     }
     ::close(fd);
     return true;

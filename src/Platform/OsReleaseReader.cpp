@@ -19,7 +19,12 @@ std::string_view clean_value(std::string_view value) {
     return value;
 }
 
-FString to_fstring(std::string_view text) { return FString(text.data(), text.size()); }
+// Sets `field` to `text`; a field that is already empty is left as it is
+// when `text` is empty too, which saves an allocation for each missing key.
+void assign(FString& field, std::string_view text) {
+    if (text.empty() && field.c_str()[0] == '\0') return;
+    field = FString(text.data(), text.size());
+}
 
 }  // namespace
 
@@ -66,12 +71,12 @@ void OsReleaseReader::parse(std::string_view text, FOSVerInfo& info) {
         }
     }
 
-    info.name = to_fstring(name);
-    info.id = to_fstring(id);
-    info.version_id = to_fstring(version_id);
-    info.version_codename = to_fstring(version_codename);
-    info.pretty_name = to_fstring(pretty_name);
-    info.variant_id = to_fstring(variant_id);
+    assign(info.name, name);
+    assign(info.id, id);
+    assign(info.version_id, version_id);
+    assign(info.version_codename, version_codename);
+    assign(info.pretty_name, pretty_name);
+    assign(info.variant_id, variant_id);
 
     std::int32_t number = 0;
     switch (parse_int(version, number)) {

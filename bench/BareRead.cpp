@@ -1,0 +1,22 @@
+#include "BareRead.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+std::size_t BareRead::read(const std::vector<std::string>& paths) {
+    std::size_t total = 0;
+    for (const std::string& path : paths) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        std::size_t size = 0;
+        for (;;) {
+            if (size == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+            ssize_t got = ::read(fd, buffer_.data() + size, buffer_.size() - size);
+            if (got <= 0) break;
+            size += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        total += size;
+    }
+    return total;
+}

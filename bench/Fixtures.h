@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Input trees laid out like a root directory (root + "/proc/cpuinfo", ...),
+// all under one temporary directory that is removed with this object.
+class Fixtures {
+public:
+    // The processor-block counts of the cpuinfo trees.
+    static const std::vector<int>& cpuinfo_sizes();
+    // The os-release files of bench/data that get a tree each.
+    static const std::vector<std::string>& os_release_names();
+
+    Fixtures();
+    ~Fixtures();
+    Fixtures(const Fixtures&) = delete;
+    Fixtures& operator=(const Fixtures&) = delete;
+
+    // Tree whose /proc/cpuinfo holds `blocks` processor blocks.
+    std::string cpuinfo_root(int blocks) const;
+    // Tree whose /etc/os-release is bench/data/<name>.os-release.
+    std::string os_release_root(const std::string& name) const;
+    // Trees whose /sys/class/power_supply is empty, holds BAT0, or BAT9 only.
+    std::string battery_root(const std::string& battery) const;
+
+private:
+    std::string top_;
+};
+
+// The text of a file, empty when it cannot be read.
+std::string read_whole_file(const std::string& path);
+
+// Writes `text` to `path`, creating the directories above it.
+void write_whole_file(const std::string& path, const std::string& text);
+
+// `count` copies of one processor block, renumbered as a machine of one
+// package with two threads per core would number them.
+std::string repeat_cpuinfo_block(const std::string& block, int count);

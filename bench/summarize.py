@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Prints the ratios of a corvane-bench JSON report: each query's median CPU
+time over the median of the bare read of the same files (or of SDL), against
+the targets, and the heap allocations per call."""
+import json
+import sys
+
+# (case, numerator, denominator, target ratio)
+RATIO_TARGETS = [
+    ("CpuInfoReader/real", "query", "bare", 1.10),
+    ("CpuInfoReader/blocks:4", "query", "bare", 5.0),
+    ("CpuInfoReader/blocks:16", "query", "bare", 5.0),
+    ("CpuInfoReader/blocks:64", "query", "bare", 5.0),
+    ("CpuInfoReader/blocks:256", "query", "bare", 5.0),
+    ("OsReleaseReader/real", "query", "bare", 1.5),
+    ("OsReleaseReader/ubuntu-24.04", "query", "bare", 1.5),
+    ("OsReleaseReader/fedora-42", "query", "bare", 1.5),
+    ("OsReleaseReader/steamos-3.7.16", "query", "bare", 1.5),
+    ("BatteryReader/BAT0", "query", "bare", 1.15),
+    ("BatteryReader/BAT9", "query", "bare", 1.15),
+    ("BatteryReader/real", "query", "bare", 1.15),
+    ("BatteryReader/none", "overlay-query", "sdl", 1.0),
+    ("BatteryReader/BAT0", "overlay-query", "sdl", 1.0),
+    ("BatteryReader/BAT9", "overlay-query", "sdl", 1.0),
+    ("BatteryReader/real", "query", "sdl", 1.0),
+    ("Entry/get_cpu_info", "query", "bare", None),
+    ("Entry/get_os_version", "query", "bare", None),
+    ("Entry/get_battery_status", "query", "bare", None),
+    ("Entry/get_device_info", "query", "bare", 1.10),
+]
+
+
+def load_medians(path):
+    with open(path) as report:
+        data = json.load(report)
+    medians = {}
+    for run in data["benchmarks"]:
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+            continue
+        if run.get("error_occurred"):
+            continue
+        name = run.get("run_name", run["name"])
+        # One run per name when there are no repetitions; else the median.
+        if run.get("run_type") == "aggregate" or name not in medians:
+            medians[name] = run
+    return medians
+
+
+def ns(run):
+    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[run.get("time_unit", "ns")]
+    return run["cpu_time"] * scale
+
+
+def verdict(value, target):
+    if target is None:
+        return ""
+    return "met" if value <= target else "MISSED by %.0f%%" % ((value / target - 1) * 100)
+
+
+def main():
+    medians = load_medians(sys.argv[1])
+    print()
+    repetitions = max([run.get("repetitions", 1) for run in medians.values()] or [1])
+    print("Summary: median CPU time per call over %d repetitions, ratio = first / second"
+          % repetitions)
+    print("%-32s %-22s %12s %12s %7s %7s  %s" %
+          ("case", "ratio", "first (ns)", "second (ns)", "ratio", "target", "verdict"))
+    for case, first, second, target in RATIO_TARGETS:
+        a, b = medians.get(case + "/" + first), medians.get(case + "/" + second)
+        if a is None or b is None:
+            print("%-32s %-22s %s" % (case, first + " / " + second, "not measured here"))
+            continue
+        ratio = ns(a) / ns(b)
+        print("%-32s %-22s %12.0f %12.0f %7.2f %7s  %s" %
+              (case, first + " / " + second, ns(a), ns(b), ratio,
+               "" if target is None else "<= %.2f" % target, verdict(ratio, target)))
+
+    # Linear growth: cost per added block between the fixture sizes.
+    sizes = [4, 16, 64, 256]
+    runs = [medians.get("CpuInfoReader/blocks:%d/query" % n) for n in sizes]
+    if all(runs):
+        steps = ["%d->%d: %.0f ns/block" % (sizes[i], sizes[i + 1],
+                 (ns(runs[i + 1]) - ns(runs[i])) / (sizes[i + 1] - sizes[i]))
+                 for i in range(len(sizes) - 1)]
+        print("CpuInfoReader cost per added block: " + ", ".join(steps))
+
+    print()
+    words = next((run["words"] for name, run in medians.items()
+                  if name.startswith("Entry/get_cpu_info/flag-words")), None)
+    limits = {
+        "Entry/get_cpu_info/query": None if words is None else 4 * words + 30,
+        "Entry/get_os_version/query": 30,
+        "Entry/get_battery_status/query": 10,
+        "Entry/get_device_info/query": None,
+    }
+    print("%-32s %10s %10s %8s  %s" % ("heap allocations per call", "allocs", "frees", "target",
+                                        "verdict"))
+    for name, limit in limits.items():
+        run = medians.get(name)
+        if run is None:
+            continue
+        print("%-32s %10.1f %10.1f %8s  %s" %
+              (name, run["allocs"], run["frees"], "" if limit is None else "<= %d" % limit,
+               verdict(run["allocs"], limit)))
+    if words is not None:
+        print("  (this machine's /proc/cpuinfo has %d distinct flag words)" % words)
+    allocs = {n: medians.get("CpuInfoReader/blocks:%d/query" % n) for n in sizes}
+    if all(allocs.values()):
+        print("CpuInfoReader allocations per call by block count: " +
+              ", ".join("%d: %.0f" % (n, run["allocs"]) for n, run in allocs.items()))
+
+
+if __name__ == "__main__":
+    main()

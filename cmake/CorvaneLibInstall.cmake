@@ -1,0 +1,82 @@
+# Install rules: what a host gets after `cmake --install` or from the Debian
+# packages. Components:
+#   runtime      libCorvaneLibShared.so.2.1.2 and its SONAME link .so.2
+#   development  headers, the .so link, the CMake package and CorvaneLib.pc
+#   probe        the corvane-probe tool
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(CORVANE_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/CorvaneLib")
+
+install(TARGETS CorvaneLibShared
+  EXPORT CorvaneLibTargets
+  LIBRARY
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    COMPONENT runtime
+    NAMELINK_COMPONENT development
+)
+
+# Hosts write #include "CorvaneLib.h"; the headers keep their Platform/ folder.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/CorvaneLib
+  COMPONENT development
+  FILES_MATCHING PATTERN "*.h"
+)
+
+# The CMake package: find_package(CorvaneLib 2 CONFIG REQUIRED) gives
+# CorvaneLib::CorvaneLibShared. The files locate the prefix from their own
+# place, so an installed tree may be moved.
+install(EXPORT CorvaneLibTargets
+  NAMESPACE CorvaneLib::
+  DESTINATION ${CORVANE_CMAKE_DIR}
+  COMPONENT development
+)
+configure_package_config_file(
+  ${CMAKE_CURRENT_LIST_DIR}/CorvaneLibConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/CorvaneLibConfig.cmake
+  INSTALL_DESTINATION ${CORVANE_CMAKE_DIR}
+)
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/CorvaneLibConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion
+)
+install(FILES
+  ${PROJECT_BINARY_DIR}/CorvaneLibConfig.cmake
+  ${PROJECT_BINARY_DIR}/CorvaneLibConfigVersion.cmake
+  DESTINATION ${CORVANE_CMAKE_DIR}
+  COMPONENT development
+)
+
+# The pkg-config file is written when installing, not when configuring, so
+# that it names the prefix really installed to (`cmake --install --prefix`).
+install(CODE "
+  set(CORVANE_PC_TEMPLATE [[${CMAKE_CURRENT_LIST_DIR}/CorvaneLib.pc.in]])
+  set(CORVANE_PC_OUTPUT [[${PROJECT_BINARY_DIR}/CorvaneLib.pc]])
+  set(CORVANE_PC_LIBDIR [[${CMAKE_INSTALL_LIBDIR}]])
+  set(CORVANE_PC_INCLUDEDIR [[${CMAKE_INSTALL_INCLUDEDIR}]])
+  set(PROJECT_VERSION [[${PROJECT_VERSION}]])
+  set(PROJECT_DESCRIPTION [[${PROJECT_DESCRIPTION}]])
+  include([[${CMAKE_CURRENT_LIST_DIR}/CorvaneLibPkgConfig.cmake]])
+" COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/CorvaneLib.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT development
+)
+
+if(TARGET corvane-probe)
+  install(TARGETS corvane-probe
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    COMPONENT probe
+  )
+  # Outside the system prefix the probe finds the library through its run
+  # path: relative to itself when the library dir is relative to the prefix,
+  # so the tree may move. A system install (and the Debian package) has none.
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set_target_properties(corvane-probe PROPERTIES INSTALL_RPATH "${CMAKE_INSTALL_LIBDIR}")
+  elseif(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    file(RELATIVE_PATH CORVANE_BIN_TO_LIB
+      "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
+    set_target_properties(corvane-probe PROPERTIES INSTALL_RPATH "$ORIGIN/${CORVANE_BIN_TO_LIB}")
+  endif()
+endif()

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# CI: the library as its users get it.
+#  1. A Release build, installed with `cmake --install --prefix` into a
+#     temporary prefix; examples/host built against it with find_package and
+#     with pkg-config, both run; corvane-probe --json must be valid JSON.
+#  2. The Debian packages built with cpack, installed with apt-get, the host
+#     built against /usr the same two ways and run, then the packages removed.
+# Needs root (or sudo) for apt-get.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source_dir=$PWD
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+packages=(libcorvanelibshared2 libcorvanelib-dev corvane-probe)
+work=$(mktemp -d)
+installed=0
+cleanup() {
+  if [ "$installed" = 1 ]; then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y "${packages[@]}" >/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Runs a host and checks the banner and the Linux answer in its output.
+check_host() {
+  local output
+  output=$("$@") || fail "$* exited with $?"
+  printf '%s\n' "$output"
+  grep -q '^Corvane V2\.1\.2' <<<"$output" || fail "$*: no 'Corvane V2.1.2' banner"
+  grep -qx 'get_is_linux: true' <<<"$output" || fail "$*: get_is_linux is not true"
+}
+
+# Runs corvane-probe --json: standard output must be one JSON object with the
+# documented keys, and the library's console lines must be on standard error.
+check_probe_json() {
+  "$@" --json 2>"$work/probe.err" >"$work/probe.json" || fail "$* --json exited with $?"
+  python3 -m json.tool "$work/probe.json" >/dev/null || fail "$* --json: not valid JSON"
+  python3 - "$work/probe.json" <<'PY' || fail "$* --json: unexpected content"
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert list(report) == ["version", "is_linux", "is_wine", "is_docked",
+                        "device", "battery", "cpu", "os"], list(report)
+assert report["version"] == "2.1.2"
+assert report["is_linux"] is True
+assert report["device"]["platform"] == "LINUX"
+assert report["device"]["device"] in ("DESKTOP", "LAPTOP", "STEAM_DECK")
+assert report["cpu"]["flags"] == sorted(report["cpu"]["flags"])
+assert set(report["os"]) == {"name", "version", "id", "version_id", "version_codename",
+                             "pretty_name", "variant_id"}
+PY
+  grep -q '^Corvane V2\.1\.2' "$work/probe.err" || fail "$* --json: banner not on standard error"
+  "$@" --no-such-option 2>/dev/null && fail "$*: a bad option must fail"
+  return 0
+}
+
+echo "--- Release build (configured for /usr, as the packages are)"
+cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCORVANE_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+cmake --build "$work/build"
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$work/build/CMakeCache.txt")
+
+echo "--- cmake --install into a temporary prefix"
+prefix="$work/prefix"
+cmake --install "$work/build" --prefix "$prefix"
+for file in "$libdir/libCorvaneLibShared.so.2.1.2" "$libdir/libCorvaneLibShared.so.2" \
+  "$libdir/libCorvaneLibShared.so" include/CorvaneLib/CorvaneLib.h \
+  include/CorvaneLib/Platform/LinuxUtilities.h "$libdir/cmake/CorvaneLib/CorvaneLibConfig.cmake" \
+  "$libdir/pkgconfig/CorvaneLib.pc" bin/corvane-probe; do
+  [ -e "$prefix/$file" ] || fail "not installed: $file"
+done
+[ "$(readlink "$prefix/$libdir/libCorvaneLibShared.so.2")" = libCorvaneLibShared.so.2.1.2 ] ||
+  fail "SONAME link does not point at the library"
+
+# The runtime component alone: the library and its SONAME link, nothing to build with.
+cmake --install "$work/build" --prefix "$work/runtime-only" --component runtime
+[ -e "$work/runtime-only/$libdir/libCorvaneLibShared.so.2" ] || fail "runtime component lacks .so.2"
+[ ! -e "$work/runtime-only/$libdir/libCorvaneLibShared.so" ] || fail "runtime component has the .so link"
+[ ! -e "$work/runtime-only/include" ] || fail "runtime component has headers"
+
+export LD_LIBRARY_PATH="$prefix/$libdir"
+
+echo "--- examples/host with find_package (CMAKE_PREFIX_PATH)"
+cmake -S examples/host -B "$work/host-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
+grep -q "^CorvaneLib_DIR:PATH=$prefix/" "$work/host-cmake/CMakeCache.txt" ||
+  fail "find_package did not use the temporary prefix"
+cmake --build "$work/host-cmake"
+check_host "$work/host-cmake/corvane-host"
+
+echo "--- examples/host with pkg-config (PKG_CONFIG_PATH, g++)"
+flags=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags --libs CorvaneLib)
+echo "pkg-config: $flags"
+[ "$(echo $flags)" = "-I$prefix/include/CorvaneLib -L$prefix/$libdir -lCorvaneLibShared" ] ||
+  fail "pkg-config flags do not name the install prefix"
+g++ -std=c++17 -Wall -Wextra examples/host/main.cpp $flags -o "$work/host-pkgconfig"
+check_host "$work/host-pkgconfig"
+
+echo "--- corvane-probe --json | python3 -m json.tool"
+"$prefix/bin/corvane-probe" --json 2>/dev/null | python3 -m json.tool
+check_probe_json "$prefix/bin/corvane-probe"
+unset LD_LIBRARY_PATH
+
+echo "--- Debian packages"
+(cd "$work/build" && cpack -G DEB)
+debs=("$work/build/packages/"*.deb)
+for deb in "${debs[@]}"; do
+  dpkg-deb -f "$deb" Package Version Depends
+done
+installed=1
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${debs[@]}"
+
+echo "--- examples/host against the installed packages"
+cmake -S examples/host -B "$work/host-usr" -G Ninja
+grep -q "^CorvaneLib_DIR:PATH=/usr/$libdir/cmake/CorvaneLib" "$work/host-usr/CMakeCache.txt" ||
+  fail "find_package did not use /usr"
+cmake --build "$work/host-usr"
+check_host "$work/host-usr/corvane-host"
+g++ -std=c++17 -Wall -Wextra examples/host/main.cpp $(pkg-config --cflags --libs CorvaneLib) \
+  -o "$work/host-usr-pkgconfig"
+check_host "$work/host-usr-pkgconfig"
+check_probe_json /usr/bin/corvane-probe
+
+echo "--- removing the packages"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y "${packages[@]}"
+installed=0
+for package in "${packages[@]}"; do
+  if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    fail "$package is still installed"
+  fi
+done
+[ ! -e "/usr/$libdir/libCorvaneLibShared.so.2" ] || fail "library left in /usr after removal"
+echo "packaging: ok"

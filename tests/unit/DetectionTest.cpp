@@ -1,0 +1,375 @@
+// The judgements IPlatformUtilities makes on top of a platform's raw answers:
+// device class, Steam Deck model, charging and the dock score.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FakePlatform.h"
+
+using namespace CorvaneLib;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+const char* const PLAIN_CPU = "AMD Ryzen 7 5800X 8-Core Processor";
+
+// A platform that is neither a Steam Deck nor short of any record.
+class DetectionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform.set_cpu_model(PLAIN_CPU);
+        platform.set_battery(true, false);
+        platform.set_os("Debian GNU/Linux", "");
+    }
+    FakePlatform platform;
+};
+
+// --- device class ---------------------------------------------------------
+
+struct ClassCase {
+    const char* label;
+    bool battery_record;
+    bool has_battery;
+    bool is_linux;
+    EPlatform platform;
+    EDevice device;
+};
+
+class DeviceClassTest : public DetectionTest, public testing::WithParamInterface<ClassCase> {};
+
+TEST_P(DeviceClassTest, ClassifiesByBatteryAndPlatform) {
+    const ClassCase& c = GetParam();
+    if (c.battery_record) {
+        platform.set_battery(c.has_battery, false);
+    } else {
+        platform.battery.reset();
+    }
+    platform.linux_answer = c.is_linux;
+
+    CaptureStdout();
+    std::shared_ptr<FDevice> device = platform.get_device();
+    EXPECT_EQ(GetCapturedStdout(), "");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->platform, c.platform);
+    EXPECT_EQ(device->device, c.device);
+    EXPECT_EQ(device->steam_deck_model, ESteamDeck::NONE);
+    EXPECT_EQ(platform.battery_calls, 1);
+    EXPECT_EQ(platform.cpu_calls, 1);
+    EXPECT_EQ(platform.os_calls, 1);
+    EXPECT_EQ(platform.criterion_calls(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeviceClassTest,
+    testing::Values(ClassCase{"NoBatteryRecord", false, false, true, EPlatform::LINUX,
+                              EDevice::LAPTOP},
+                    ClassCase{"NoBattery", true, false, true, EPlatform::LINUX, EDevice::DESKTOP},
+                    ClassCase{"Battery", true, true, true, EPlatform::LINUX, EDevice::LAPTOP},
+                    ClassCase{"NotLinux", true, false, false, EPlatform::OTHER, EDevice::DESKTOP}),
+    [](const testing::TestParamInfo<ClassCase>& info) { return std::string(info.param.label); });
+
+TEST_F(DetectionTest, NothingAvailableGivesLinuxLaptopWithTwoNotices) {
+    platform.cpu.reset();
+    platform.battery.reset();
+    platform.os.reset();
+
+    CaptureStdout();
+    std::shared_ptr<FDevice> device = platform.get_device();
+    EXPECT_EQ(GetCapturedStdout(),
+              "CPU information not available.\n"
+              "OS version information not available.\n");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->platform, EPlatform::LINUX);
+    EXPECT_EQ(device->device, EDevice::LAPTOP);
+    EXPECT_EQ(device->steam_deck_model, ESteamDeck::NONE);
+}
+
+// --- Steam Deck by processor model ----------------------------------------
+
+struct ModelCase {
+    const char* label;
+    const char* model_name;
+    ESteamDeck model;  // NONE: not recognised
+};
+
+class CpuModelTest : public DetectionTest, public testing::WithParamInterface<ModelCase> {};
+
+TEST_P(CpuModelTest, RecognisesOnlyTheTwoModelNames) {
+    const ModelCase& c = GetParam();
+    platform.set_cpu_model(c.model_name);
+
+    CaptureStdout();
+    std::shared_ptr<FDevice> device = platform.get_device();
+    const std::string printed = GetCapturedStdout();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->steam_deck_model, c.model);
+    EXPECT_EQ(platform.cpu_calls, 1);
+    if (c.model == ESteamDeck::NONE) {
+        EXPECT_EQ(device->device, EDevice::LAPTOP);
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(platform.os_calls, 1);  // falls back to the OS record
+    } else {
+        EXPECT_EQ(device->device, EDevice::STEAM_DECK);
+        EXPECT_EQ(printed, "Steam Deck detected by CPU model name: " +
+                               std::string(FString::to_lower(c.model_name).c_str()) + ".\n");
+        EXPECT_EQ(platform.os_calls, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CpuModelTest,
+    testing::Values(ModelCase{"Oled", "AMD Custom APU 0932", ESteamDeck::APU_0932},
+                    ModelCase{"OledLower", "amd custom apu 0932", ESteamDeck::APU_0932},
+                    ModelCase{"OledMixed", "aMd CUSTOM apu 0932", ESteamDeck::APU_0932},
+                    ModelCase{"Lcd", "AMD Custom APU 0405", ESteamDeck::APU_0405},
+                    ModelCase{"LcdUpper", "AMD CUSTOM APU 0405", ESteamDeck::APU_0405},
+                    ModelCase{"TrailingSpace", "AMD Custom APU 0405 ", ESteamDeck::NONE},
+                    ModelCase{"TrailingSpaces", "AMD Custom APU 0932   ", ESteamDeck::NONE},
+                    ModelCase{"LeadingSpace", " AMD Custom APU 0405", ESteamDeck::NONE},
+                    ModelCase{"OtherNumber", "AMD Custom APU 0406", ESteamDeck::NONE},
+                    ModelCase{"Prefix", "AMD Custom APU", ESteamDeck::NONE},
+                    ModelCase{"Empty", "", ESteamDeck::NONE},
+                    ModelCase{"Desktop", PLAIN_CPU, ESteamDeck::NONE}),
+    [](const testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.label); });
+
+TEST_F(DetectionTest, Apu0932LineExact) {
+    platform.set_cpu_model("AMD Custom APU 0932");
+    CaptureStdout();
+    std::shared_ptr<FDevice> device = platform.get_device();
+    EXPECT_EQ(GetCapturedStdout(), "Steam Deck detected by CPU model name: amd custom apu 0932.\n");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->device, EDevice::STEAM_DECK);
+    EXPECT_EQ(device->steam_deck_model, ESteamDeck::APU_0932);
+}
+
+// A Steam Deck without a battery record still is a Steam Deck.
+TEST_F(DetectionTest, ModelWinsOverDesktop) {
+    platform.set_battery(false, false);
+    platform.set_cpu_model("AMD Custom APU 0405");
+    CaptureStdout();
+    std::shared_ptr<FDevice> device = platform.get_device();
+    GetCapturedStdout();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->device, EDevice::STEAM_DECK);
+    EXPECT_EQ(device->steam_deck_model, ESteamDeck::APU_0405);
+}
+
+// --- SteamOS fallback -----------------------------------------------------
+
+struct OsCase {
+    const char* label;
+    const char* name;
+    const char* variant_id;
+    bool steam_deck;
+};
+
+class SteamOsTest : public DetectionTest, public testing::WithParamInterface<OsCase> {};
+
+TEST_P(SteamOsTest, NeedsExactVariantAndName) {
+    const OsCase& c = GetParam();
+    platform.set_os(c.name, c.variant_id);
+
+    CaptureStdout();
+    std::shared_ptr<FDevice> device = platform.get_device();
+    const std::string printed = GetCapturedStdout();
+    ASSERT_TRUE(device);
+    if (c.steam_deck) {
+        EXPECT_EQ(printed, "Steam Deck OS detected but model is unknown.\n");
+        EXPECT_EQ(device->device, EDevice::STEAM_DECK);
+        EXPECT_EQ(device->steam_deck_model, ESteamDeck::UNKNOWN);
+    } else {
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(device->device, EDevice::LAPTOP);
+        EXPECT_EQ(device->steam_deck_model, ESteamDeck::NONE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SteamOsTest,
+    testing::Values(OsCase{"SteamDeck", "SteamOS", "steamdeck", true},
+                    OsCase{"NameLowerCase", "steamos", "steamdeck", false},
+                    OsCase{"VariantCapitalised", "SteamOS", "SteamDeck", false},
+                    OsCase{"VariantTrailingSpace", "SteamOS", "steamdeck ", false},
+                    OsCase{"NoVariant", "SteamOS", "", false},
+                    OsCase{"OtherOs", "Arch Linux", "steamdeck", false},
+                    OsCase{"Swapped", "steamdeck", "SteamOS", false}),
+    [](const testing::TestParamInfo<OsCase>& info) { return std::string(info.param.label); });
+
+TEST_F(DetectionTest, SteamOsWithoutCpuRecord) {
+    platform.cpu.reset();
+    platform.set_os("SteamOS", "steamdeck");
+    CaptureStdout();
+    std::shared_ptr<FDevice> device = platform.get_device();
+    EXPECT_EQ(GetCapturedStdout(),
+              "CPU information not available.\n"
+              "Steam Deck OS detected but model is unknown.\n");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->steam_deck_model, ESteamDeck::UNKNOWN);
+}
+
+// --- detect_steam_deck on a given record ------------------------------------
+
+TEST_F(DetectionTest, ClassifiedSteamDeckAsksNothing) {
+    platform.set_cpu_model("AMD Custom APU 0932");  // would say otherwise if asked
+    FDevice known;
+    known.device = EDevice::STEAM_DECK;
+    known.steam_deck_model = ESteamDeck::APU_0405;
+
+    CaptureStdout();
+    EXPECT_EQ(platform.detect_steam_deck(known), ESteamDeck::APU_0405);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(platform.record_calls(), 0);
+}
+
+TEST_F(DetectionTest, SteamDeckWithoutModelRunsFullDetection) {
+    platform.set_cpu_model("AMD Custom APU 0932");
+    FDevice half;
+    half.device = EDevice::STEAM_DECK;
+    half.steam_deck_model = ESteamDeck::NONE;
+
+    CaptureStdout();
+    EXPECT_EQ(platform.detect_steam_deck(half), ESteamDeck::APU_0932);
+    GetCapturedStdout();
+    EXPECT_EQ(platform.cpu_calls, 1);
+}
+
+// A model on a record that is not marked as a Steam Deck is not trusted.
+TEST_F(DetectionTest, ModelOnLaptopRunsFullDetection) {
+    FDevice odd;
+    odd.device = EDevice::LAPTOP;
+    odd.steam_deck_model = ESteamDeck::APU_0405;
+
+    CaptureStdout();
+    EXPECT_EQ(platform.detect_steam_deck(odd), ESteamDeck::NONE);
+    GetCapturedStdout();
+    EXPECT_EQ(platform.cpu_calls, 1);
+    EXPECT_EQ(platform.os_calls, 1);
+}
+
+TEST_F(DetectionTest, IsSteamDeckFollowsDevice) {
+    CaptureStdout();
+    EXPECT_FALSE(platform.is_steam_deck());
+    platform.set_cpu_model("AMD Custom APU 0405");
+    EXPECT_TRUE(platform.is_steam_deck());
+    platform.device_missing = true;
+    EXPECT_FALSE(platform.is_steam_deck());
+    GetCapturedStdout();
+}
+
+// --- charging -------------------------------------------------------------
+
+struct PowerCase {
+    const char* label;
+    bool battery_record;
+    bool has_battery;
+    bool on_ac;
+    bool charging;
+    bool connected;
+};
+
+class PowerTest : public DetectionTest, public testing::WithParamInterface<PowerCase> {};
+
+TEST_P(PowerTest, ChargingNeedsBatteryAndAc) {
+    const PowerCase& c = GetParam();
+    if (c.battery_record) {
+        platform.set_battery(c.has_battery, c.on_ac);
+    } else {
+        platform.battery.reset();
+    }
+    CaptureStdout();
+    EXPECT_EQ(platform.is_charging(), c.charging);
+    EXPECT_EQ(platform.is_connected_to_ac(), c.connected);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(platform.battery_calls, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerTest,
+    testing::Values(PowerCase{"NoRecord", false, false, false, false, false},
+                    PowerCase{"AcWithoutBattery", true, false, true, false, true},
+                    PowerCase{"BatteryOnAc", true, true, true, true, true},
+                    PowerCase{"BatteryDischarging", true, true, false, false, false},
+                    PowerCase{"Nothing", true, false, false, false, false}),
+    [](const testing::TestParamInfo<PowerCase>& info) { return std::string(info.param.label); });
+
+// --- dock score -----------------------------------------------------------
+
+TEST_F(DetectionTest, DockRefusedOffSteamDeck) {
+    platform.set_battery(true, true);
+    platform.monitor = platform.native_resolution = platform.keyboard = platform.mouse =
+        platform.controller = true;
+
+    CaptureStdout();
+    EXPECT_FALSE(platform.is_docked());
+    EXPECT_EQ(GetCapturedStdout(),
+              "Error: Dock detection is currently only supported on Steam Decks.\n");
+    EXPECT_EQ(platform.criterion_calls(), 0);
+    EXPECT_EQ(platform.battery_calls, 1);  // only get_device's read, no is_charging
+}
+
+TEST_F(DetectionTest, DockWithoutDeviceRecord) {
+    platform.device_missing = true;
+    CaptureStdout();
+    EXPECT_FALSE(platform.is_docked());
+    EXPECT_EQ(GetCapturedStdout(), "Error: failed to get device.\n");
+    EXPECT_EQ(platform.criterion_calls(), 0);
+}
+
+struct DockCase {
+    const char* label;
+    bool has_battery;
+    bool on_ac;
+    bool monitor;
+    bool native_resolution;
+    bool keyboard;
+    bool mouse;
+    bool controller;
+    bool docked;
+};
+
+class DockScoreTest : public DetectionTest, public testing::WithParamInterface<DockCase> {};
+
+TEST_P(DockScoreTest, DockedFromScoreNine) {
+    const DockCase& c = GetParam();
+    platform.set_cpu_model("AMD Custom APU 0405");
+    platform.set_battery(c.has_battery, c.on_ac);
+    platform.monitor = c.monitor;
+    platform.native_resolution = c.native_resolution;
+    platform.keyboard = c.keyboard;
+    platform.mouse = c.mouse;
+    platform.controller = c.controller;
+
+    CaptureStdout();
+    EXPECT_EQ(platform.is_docked(), c.docked);
+    // The score itself goes to the silent debug sink; only detection speaks.
+    EXPECT_EQ(GetCapturedStdout(), "Steam Deck detected by CPU model name: amd custom apu 0405.\n");
+    // Every criterion is asked exactly once, whatever the others said.
+    EXPECT_EQ(platform.monitor_calls, 1);
+    EXPECT_EQ(platform.native_resolution_calls, 1);
+    EXPECT_EQ(platform.keyboard_calls, 1);
+    EXPECT_EQ(platform.mouse_calls, 1);
+    EXPECT_EQ(platform.controller_calls, 1);
+    EXPECT_EQ(platform.battery_calls, 2);  // get_device, then is_charging
+}
+
+// Weights: charging 3, monitor 4, native resolution 3, keyboard 1, mouse 2, controller 3.
+INSTANTIATE_TEST_SUITE_P(
+    Table, DockScoreTest,
+    testing::Values(
+        DockCase{"Nothing0", true, false, false, false, false, false, false, false},
+        DockCase{"ChargingMonitor7", true, true, true, false, false, false, false, false},
+        DockCase{"ChargingMonitorKeyboard8", true, true, true, false, true, false, false, false},
+        DockCase{"ChargingMonitorMouse9", true, true, true, false, false, true, false, true},
+        DockCase{"AllSix16", true, true, true, true, true, true, true, true},
+        DockCase{"MonitorNativeMouse9", true, false, true, true, false, true, false, true},
+        DockCase{"MonitorKeyboardMouse7", true, false, true, false, true, true, false, false},
+        DockCase{"ChargingNativeController9", true, true, false, true, false, false, true, true},
+        DockCase{"MonitorMouseController9", true, false, true, false, false, true, true, true},
+        DockCase{"NativeKeyboardMouseController9", true, false, false, true, true, true, true,
+                 true},
+        // On AC without a battery is not charging: 4 + 2 = 6, not 9.
+        DockCase{"AcNoBatteryMonitorMouse6", false, true, true, false, false, true, false, false}),
+    [](const testing::TestParamInfo<DockCase>& info) { return std::string(info.param.label); });
+
+}  // namespace

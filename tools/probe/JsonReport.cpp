@@ -1,0 +1,60 @@
+#include "JsonReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Names.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json device_json(const CorvaneLib::FDevice* device) {
+    if (!device) return nullptr;
+    return Json{{"platform", name_of(device->platform)},
+                {"device", name_of(device->device)},
+                {"steam_deck_model", name_of(device->steam_deck_model)}};
+}
+
+Json battery_json(const CorvaneLib::FBattery* battery) {
+    if (!battery) return nullptr;
+    return Json{{"has_battery", battery->has_battery},
+                {"is_connected_to_ac", battery->is_connected_to_ac},
+                {"battery_percent", battery->battery_percent}};
+}
+
+Json cpu_json(const CorvaneLib::FCPUInfo* cpu, const std::vector<std::string>& sorted_flags) {
+    if (!cpu) return nullptr;
+    return Json{{"vendor_id", cpu->vendor_id.c_str()},
+                {"model_name", cpu->model_name.c_str()},
+                {"physical_cores", cpu->physical_cores},
+                {"logical_cores", cpu->logical_cores},
+                {"flags", sorted_flags}};
+}
+
+Json os_json(const CorvaneLib::FOSVerInfo* os) {
+    if (!os) return nullptr;
+    return Json{{"name", os->name.c_str()},
+                {"version", os->version},
+                {"id", os->id.c_str()},
+                {"version_id", os->version_id.c_str()},
+                {"version_codename", os->version_codename.c_str()},
+                {"pretty_name", os->pretty_name.c_str()},
+                {"variant_id", os->variant_id.c_str()}};
+}
+
+}  // namespace
+
+std::string json_report(const Snapshot& s) {
+    Json report = {
+        {"version", s.version},
+        {"is_linux", s.is_linux},
+        {"is_wine", s.is_wine},
+        {"is_docked", s.is_docked},
+        {"device", device_json(s.device.get())},
+        {"battery", battery_json(s.battery.get())},
+        {"cpu", cpu_json(s.cpu.get(), s.sorted_flags)},
+        {"os", os_json(s.os.get())},
+    };
+    // os-release and cpuinfo text is not promised to be UTF-8.
+    return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include "Snapshot.h"
+
+// The snapshot as one JSON object, keys named after the record fields, in a
+// fixed order. A record that is not available is null. Text that is not valid
+// UTF-8 has its bad bytes replaced by U+FFFD, so the output always parses.
+std::string json_report(const Snapshot& snapshot);

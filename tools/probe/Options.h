@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// What the command line asked for.
+struct Options {
+    bool json = false;        // --json: one JSON object instead of text
+    bool list_flags = false;  // --flags: list the processor feature flags
+    bool help = false;        // --help
+    bool version = false;     // --version
+    std::string error;        // set when the command line is not understood
+};
+
+Options parse_options(int argc, char** argv);
+
+// The --help text.
+std::string usage_text();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CorvaneLib.h"
+
+// Every answer the library gives a host, gathered in one go.
+struct Snapshot {
+    std::string version;
+    bool is_linux = false;
+    bool is_wine = false;
+    bool is_docked = false;
+    std::unique_ptr<CorvaneLib::FDevice> device;  // null when not available
+    std::unique_ptr<CorvaneLib::FBattery> battery;
+    std::unique_ptr<CorvaneLib::FCPUInfo> cpu;
+    std::unique_ptr<CorvaneLib::FOSVerInfo> os;
+    std::vector<std::string> sorted_flags;  // cpu->flags in byte order
+};
+
+// Asks the library every query. CV_Init() must have been called.
+Snapshot take_snapshot();

@@ -1,0 +1,74 @@
+// corvane-probe: shows what a host program learns from the library on this
+// machine, as text or (--json) as one JSON object.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "CorvaneLib.h"
+#include "JsonReport.h"
+#include "Options.h"
+#include "Snapshot.h"
+#include "StdoutToStderr.h"
+#include "TextReport.h"
+
+namespace {
+
+// Initialises the library and asks every query.
+bool probe(Snapshot& snapshot) {
+    if (!CorvaneLib::CV_Init()) {
+        std::cerr << "corvane-probe: the library could not set up its platform object\n";
+        return false;
+    }
+    snapshot = take_snapshot();
+    return true;
+}
+
+int run(const Options& options) {
+    Snapshot snapshot;
+    if (!options.json) {
+        if (!probe(snapshot)) return 1;
+        std::cout << text_report(snapshot, options.list_flags);
+        return 0;
+    }
+
+    // The library's own lines go to standard error, so standard output holds
+    // nothing but the JSON.
+    StdoutToStderr redirect;
+    bool ok = probe(snapshot);
+    redirect.restore();
+    if (!ok) return 1;
+    std::cout << json_report(snapshot);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = parse_options(argc, argv);
+    if (!options.error.empty()) {
+        std::cerr << "corvane-probe: " << options.error << "\n"
+                  << "Try 'corvane-probe --help'.\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usage_text();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "corvane-probe " << CorvaneLib::version::ToString().c_str() << "\n";
+        return 0;
+    }
+
+    try {
+        int status = run(options);
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "corvane-probe: could not write to standard output\n";
+            return 1;
+        }
+        return status;
+    } catch (const std::exception& error) {
+        std::cerr << "corvane-probe: " << error.what() << "\n";
+        return 1;
+    }
+}
