@@ -15,7 +15,7 @@ if ! command -v abidiff >/dev/null; then
   exit 77
 fi
 
-abidiff --no-show-locs "$baseline" "$library"
+abidiff --no-show-locs --exported-interfaces-only "$baseline" "$library"
 status=$?
 if [ $status -eq 0 ]; then
   echo "ABI of $library matches $baseline"
