@@ -129,16 +129,11 @@ void CpuInfoReader::parse(std::string_view text, FCPUInfo& info) {
     info.model_name = FString(model_name.data(), model_name.size());
 
     std::int32_t cores = 0;
-    switch (parse_int(cpu_cores, cores)) {
-        case IntParse::OK:
-            info.physical_cores = cores;
-            break;
-        case IntParse::INVALID_ARGUMENT:
-            Console::err("Invalid argument: stoi\n");
-            break;
-        case IntParse::OUT_OF_RANGE:
-            Console::err("Out of Range error: stoi\n");
-            break;
+    const IntParse result = parse_int(cpu_cores, cores);
+    if (result == IntParse::OK) {
+        info.physical_cores = cores;
+    } else {
+        Console::err(parse_error_text(result));
     }
 
     // "siblings" is the kernel's count of logical processors per package. The

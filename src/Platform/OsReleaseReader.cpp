@@ -79,16 +79,11 @@ void OsReleaseReader::parse(std::string_view text, FOSVerInfo& info) {
     assign(info.variant_id, variant_id);
 
     std::int32_t number = 0;
-    switch (parse_int(version, number)) {
-        case IntParse::OK:
-            info.version = number;
-            break;
-        case IntParse::INVALID_ARGUMENT:
-            Console::err("Invalid argument: stoi\n");
-            break;
-        case IntParse::OUT_OF_RANGE:
-            Console::err("Out of Range error: stoi\n");
-            break;
+    const IntParse result = parse_int(version, number);
+    if (result == IntParse::OK) {
+        info.version = number;
+    } else {
+        Console::err(parse_error_text(result));
     }
 }
 

@@ -82,4 +82,11 @@ inline IntParse parse_int(std::string_view text, std::int32_t& value) {
     return IntParse::OK;
 }
 
+// The line printed on standard error for a failed parse, worded as std::stoi's
+// invalid_argument and out_of_range errors are reported.
+inline const char* parse_error_text(IntParse result) {
+    return result == IntParse::OUT_OF_RANGE ? "Out of Range error: stoi\n"
+                                            : "Invalid argument: stoi\n";
+}
+
 }  // namespace CorvaneLib::TextRules
