@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Lines.h"
 #include "MountNamespace.h"
 #include "TempDir.h"
 
@@ -14,18 +15,6 @@ namespace {
 
 const std::string FIXTURES = CORVANE_FIXTURES_DIR;
 const std::string HOST = E2E_HOST_PATH;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // Runs the host with `queries` over the fixtures and checks that it ran to the end.
 MountNamespace::Result run_host(const std::map<std::string, std::string>& fixtures,

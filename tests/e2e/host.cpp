@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "Names.h"
+
 using namespace CorvaneLib;
 
 namespace {
@@ -48,46 +50,6 @@ void text(const char* key, const FString& value) {
     std::printf("%s=%s\n", key, escaped(value.c_str()).c_str());
 }
 
-const char* platform_name(EPlatform value) {
-    switch (value) {
-        case EPlatform::UNKNOWN:
-            return "UNKNOWN";
-        case EPlatform::OTHER:
-            return "OTHER";
-        case EPlatform::LINUX:
-            return "LINUX";
-    }
-    return "?";
-}
-
-const char* device_name(EDevice value) {
-    switch (value) {
-        case EDevice::UNKNOWN:
-            return "UNKNOWN";
-        case EDevice::DESKTOP:
-            return "DESKTOP";
-        case EDevice::LAPTOP:
-            return "LAPTOP";
-        case EDevice::STEAM_DECK:
-            return "STEAM_DECK";
-    }
-    return "?";
-}
-
-const char* model_name(ESteamDeck value) {
-    switch (value) {
-        case ESteamDeck::NONE:
-            return "NONE";
-        case ESteamDeck::UNKNOWN:
-            return "UNKNOWN";
-        case ESteamDeck::APU_0405:
-            return "APU_0405";
-        case ESteamDeck::APU_0932:
-            return "APU_0932";
-    }
-    return "?";
-}
-
 void print_cpu() {
     FCPUInfo* cpu = get_cpu_info();
     if (cpu == nullptr) {
@@ -114,9 +76,9 @@ void print_device() {
         std::printf("device=null\n");
         return;
     }
-    std::printf("device.platform=%s\n", platform_name(device->platform));
-    std::printf("device.device=%s\n", device_name(device->device));
-    std::printf("device.steam_deck_model=%s\n", model_name(device->steam_deck_model));
+    std::printf("device.platform=%s\n", name_of(device->platform).c_str());
+    std::printf("device.device=%s\n", name_of(device->device).c_str());
+    std::printf("device.steam_deck_model=%s\n", name_of(device->steam_deck_model).c_str());
     delete device;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Lines.h"
 #include "MountNamespace.h"
 #include "TempDir.h"
 
@@ -314,18 +315,6 @@ void make_entry(const TempDir& tmp, const Entry& entry) {
     if (entry.mode >= 0) {
         ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(entry.mode)), 0) << path;
     }
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 bool starts_with(const std::string& text, const std::string& prefix) {
