@@ -12,8 +12,6 @@ using namespace TextRules;
 
 namespace {
 
-bool is_word_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Adds the white-space separated words of a "flags" value to the set.
 // Returns true when one of them is "ht".
 bool add_flag_words(std::string_view value, std::unordered_set<FString>& flags) {
@@ -23,9 +21,9 @@ bool add_flag_words(std::string_view value, std::unordered_set<FString>& flags) 
     bool has_ht = false;
     std::size_t i = 0;
     while (i < value.size()) {
-        while (i < value.size() && is_word_space(value[i])) ++i;
+        while (i < value.size() && is_space(value[i])) ++i;
         std::size_t start = i;
-        while (i < value.size() && !is_word_space(value[i])) ++i;
+        while (i < value.size() && !is_space(value[i])) ++i;
         if (i > start) {
             std::string_view word = value.substr(start, i - start);
             if (has_nul) word = until_nul(word);
@@ -63,11 +61,9 @@ std::shared_ptr<FCPUInfo> CpuInfoReader::read(const std::string& root) {
     Console::out("Getting cpu info\n");
     auto info = std::make_shared<FCPUInfo>();
     FileReader& file = FileReader::for_this_thread();
-    if (file.read(root + "/proc/cpuinfo")) {
-        parse(file.text(), *info);
-    } else {
-        parse(std::string_view(), *info);
-    }
+    // A file that cannot be opened reads as empty text.
+    file.read(root + "/proc/cpuinfo");
+    parse(file.text(), *info);
     file.trim();
     return info;
 }

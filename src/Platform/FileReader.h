@@ -12,7 +12,7 @@ namespace CorvaneLib {
 // read never blocks and never runs forever.
 class FileReader {
 public:
-    // Reads `path`. Returns false when it cannot be opened. With
+    // Reads `path`. Returns false, with an empty text(), when it cannot be opened. With
     // `first_line_only`, reading may stop once a line break has been read.
     bool read(const std::string& path, bool first_line_only = false);
 

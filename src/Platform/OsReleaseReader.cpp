@@ -32,11 +32,9 @@ std::shared_ptr<FOSVerInfo> OsReleaseReader::read(const std::string& root) {
     auto info = std::make_shared<FOSVerInfo>();
     FileReader& file = FileReader::for_this_thread();
     // The os-release standard: /usr/lib/os-release stands in for a missing /etc one.
-    if (file.read(root + "/etc/os-release") || file.read(root + "/usr/lib/os-release")) {
-        parse(file.text(), *info);
-    } else {
-        parse(std::string_view(), *info);
-    }
+    // When neither opens, the text is empty.
+    if (!file.read(root + "/etc/os-release")) file.read(root + "/usr/lib/os-release");
+    parse(file.text(), *info);
     file.trim();
     return info;
 }

@@ -34,6 +34,9 @@ inline std::string_view first_line(std::string_view text) {
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// White space of the C locale, as std::isspace and stream word extraction see it.
+inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 inline std::string_view strip_leading_blanks(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && is_blank(text[start])) ++start;
@@ -60,7 +63,7 @@ enum class IntParse { OK, INVALID_ARGUMENT, OUT_OF_RANGE };
 // result is INVALID_ARGUMENT; outside the 32-bit signed range, OUT_OF_RANGE.
 inline IntParse parse_int(std::string_view text, std::int32_t& value) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    while (i < text.size() && is_space(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
