@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -88,7 +89,9 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     if (model == ESteamDeck::NONE) {
         std::shared_ptr<FOSVerInfo> os = get_os_version();
         if (os) {
-            if (os->variant_id == FString("steamdeck") && os->name == FString("SteamOS")) {
+            // Byte comparison, as FString equality is, without building two FStrings.
+            if (std::strcmp(os->variant_id.c_str(), "steamdeck") == 0 &&
+                std::strcmp(os->name.c_str(), "SteamOS") == 0) {
                 model = ESteamDeck::UNKNOWN;
                 Console::out("Steam Deck OS detected but model is unknown.\n");
             }
@@ -145,9 +148,9 @@ bool IPlatformUtilities::is_docked() {
         Utilities::DebugPrint("external controller, ", false);
         score += CONTROLLER_DETECTION_SCORE;
     }
-    Utilities::DebugPrint(FString(fmt::format("Score: {}/{}", static_cast<unsigned>(score),
-                                              static_cast<unsigned>(FINAL_TARGET_DETECTION_SCORE))),
-                          true);
+    const std::string score_line = fmt::format("Score: {}/{}", static_cast<unsigned>(score),
+                                               static_cast<unsigned>(FINAL_TARGET_DETECTION_SCORE));
+    Utilities::DebugPrint(score_line.c_str(), true);
     return score >= FINAL_TARGET_DETECTION_SCORE;
 }
 
