@@ -1,0 +1,32 @@
+# The library's sources, for the Linux build (src/CMakeLists.txt) and the
+# Windows build (windows/CMakeLists.txt). Paths are relative to src/.
+#
+# The same code on every system:
+set(CORVANE_COMMON_SOURCES
+  Console.cpp
+  CorvaneLib.cpp
+  IPlatformUtilities.cpp
+  Utilities.cpp
+  Platform/BatteryReader.cpp
+  Platform/CpuInfoReader.cpp
+  Platform/DmiReader.cpp
+  Platform/DrmReader.cpp
+  Platform/InputDevicesReader.cpp
+  Platform/LinuxUtilities.cpp
+  Platform/OsReleaseReader.cpp
+  Platform/UnixUtilities.cpp
+  Platform/WineUtilities.cpp
+)
+# Each system's side of the seams Platform/FileReader.h and Platform/System.h:
+set(CORVANE_POSIX_SOURCES
+  Platform/Posix/FileReader.cpp
+  Platform/Posix/System.cpp
+)
+# Windows: Win32/System.cpp chooses between LinuxUtilities (under Wine) and
+# the native Windows platform (Win32/NativePlatform.h).
+set(CORVANE_WIN32_SOURCES
+  Platform/Win32/FileReader.cpp
+  Platform/Win32/System.cpp
+  Platform/Win32/WineDetection.cpp
+  Platform/Win32/NativePlatformStub.cpp
+)
