@@ -27,6 +27,13 @@ set(CORVANE_POSIX_SOURCES
 set(CORVANE_WIN32_SOURCES
   Platform/Win32/FileReader.cpp
   Platform/Win32/System.cpp
-  Platform/Win32/WineDetection.cpp
   Platform/Win32/NativePlatformStub.cpp
+)
+# Wine's check, compiled on its own: a test-only DLL builds it with
+# CORVANE_WINE_DETECTION_OFF.
+set(CORVANE_WIN32_WINE_DETECTION Platform/Win32/WineDetection.cpp)
+# The Windows system libraries the DLL imports besides KERNEL32 and the C
+# runtime (only DLLs that Windows itself ships): the registry (Wine's key).
+set(CORVANE_WIN32_LIBRARIES
+  advapi32
 )
