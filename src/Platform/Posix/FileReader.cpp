@@ -102,7 +102,6 @@ bool FileReader::read_under(std::string_view root, std::string_view name, bool f
     return read(path_, first_line_only);
 }
 
-
 void FileReader::trim() {
     if (buffer_.size() > KEPT_SIZE) {
         std::vector<char>().swap(buffer_);
@@ -141,7 +140,8 @@ const char* DirectoryListing::next() {
     if (state_ != State::LISTED || ended_) return nullptr;
     for (;;) {
         while (entries_offset_ < entries_size_) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(entries_ + entries_offset_);
+            const auto* entry =
+                reinterpret_cast<const struct dirent64*>(entries_ + entries_offset_);
             entries_offset_ += entry->d_reclen;
             const char* name = entry->d_name;
             const bool dot_or_dot_dot =

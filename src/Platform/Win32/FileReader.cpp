@@ -5,9 +5,9 @@
 // them as part of a name). Texts are UTF-8 here and UTF-16 for Win32.
 #include "Platform/FileReader.h"
 
-#include "Platform/Win32/WindowsApi.h"
-
 #include <cstring>
+
+#include "Platform/Win32/WindowsApi.h"
 
 namespace CorvaneLib {
 

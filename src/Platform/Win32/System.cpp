@@ -2,15 +2,15 @@
 #include "Platform/System.h"
 
 #include <io.h>
-#include "Platform/Win32/WindowsApi.h"
 
 #include <cstdio>
 
 #include "Platform/CpuInfoReader.h"
 #include "Platform/LinuxUtilities.h"
 #include "Platform/PathPrefix.h"
-#include "Platform/WineUtilities.h"
 #include "Platform/Win32/NativePlatform.h"
+#include "Platform/Win32/WindowsApi.h"
+#include "Platform/WineUtilities.h"
 
 namespace CorvaneLib {
 
