@@ -23,8 +23,8 @@ const std::string LINUX_C_HOST = C_HOST_PATH;
 
 // The enumerator names the Linux host prints, as the numbers of corvane.h.
 const std::map<std::string, std::string> NUMBERS = {
-    {"UNKNOWN", "0"},  {"OTHER", "1"},      {"LINUX", "2"},      {"DESKTOP", "1"},
-    {"LAPTOP", "2"},   {"STEAM_DECK", "4"}, {"NONE", "0"},       {"APU_0405", "2"},
+    {"UNKNOWN", "0"},  {"OTHER", "1"},      {"LINUX", "2"},       {"DESKTOP", "1"},
+    {"LAPTOP", "2"},   {"STEAM_DECK", "4"}, {"NONE", "0"},        {"APU_0405", "2"},
     {"APU_0932", "3"}, {"CV_OK", "0"},      {"CV_TRUNCATED", "4"}};
 
 struct Answers {
@@ -53,7 +53,8 @@ Answers linux_answers(const MountNamespace::Result& result) {
         if (key == "c.criteria.score") key = "criteria.score";
         if (key == "c.has_flag.sse2") key = "cpu.has_flag.sse2";
         auto number = NUMBERS.find(value);
-        if ((has_prefix(key, "device.") || has_prefix(key, "c.") || key.find(".status") != std::string::npos) &&
+        if ((has_prefix(key, "device.") || has_prefix(key, "c.") ||
+             key.find(".status") != std::string::npos) &&
             number != NUMBERS.end()) {
             value = number->second;
         }
@@ -94,8 +95,8 @@ TEST_P(MsvcCallerUnderWine, GetsTheLinuxAnswers) {
     MountNamespace machine(wine_->with_wine_files(fixtures_of(GetParam(), tmp_)));
     // The caller's calls, in its order (its Wine query prints nothing).
     const MountNamespace::Result on_linux =
-        machine.run({LINUX_C_HOST, "version", "linux", "device", "battery", "cpu",
-                     "has-flag:sse2", "os", "criteria", "docked"},
+        machine.run({LINUX_C_HOST, "version", "linux", "device", "battery", "cpu", "has-flag:sse2",
+                     "os", "criteria", "docked"},
                     30000);
     ASSERT_EQ(on_linux.exit_code, 0) << on_linux.out << on_linux.err;
     const MountNamespace::Result called =
@@ -108,13 +109,29 @@ TEST_P(MsvcCallerUnderWine, GetsTheLinuxAnswers) {
     const Answers got = caller_answers(called, err_texts);
     EXPECT_EQ(got.values.at("init"), "0");
     EXPECT_EQ(got.values.at("wine"), "1");
-    for (const char* key :
-         {"version", "linux", "device.status", "device.platform", "device.device",
-          "device.steam_deck_model", "battery.status", "battery.has_battery",
-          "battery.is_connected_to_ac", "battery.battery_percent", "cpu.status", "cpu.vendor_id",
-          "cpu.model_name", "cpu.physical_cores", "cpu.logical_cores", "cpu.has_flag.sse2",
-          "os.status", "os.pretty_name", "os.variant_id", "os.version", "criteria.status",
-          "criteria.score", "docked"}) {
+    for (const char* key : {"version",
+                            "linux",
+                            "device.status",
+                            "device.platform",
+                            "device.device",
+                            "device.steam_deck_model",
+                            "battery.status",
+                            "battery.has_battery",
+                            "battery.is_connected_to_ac",
+                            "battery.battery_percent",
+                            "cpu.status",
+                            "cpu.vendor_id",
+                            "cpu.model_name",
+                            "cpu.physical_cores",
+                            "cpu.logical_cores",
+                            "cpu.has_flag.sse2",
+                            "os.status",
+                            "os.pretty_name",
+                            "os.variant_id",
+                            "os.version",
+                            "criteria.status",
+                            "criteria.score",
+                            "docked"}) {
         const std::string name = std::string(key) == "version" ? "c.version" : key;
         ASSERT_EQ(expected.values.count(name), 1u) << name << "\n" << on_linux.out;
         ASSERT_EQ(got.values.count(key), 1u) << key << "\n" << called.out;
