@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "Platform/Windows/WindowsSystem.h"
+
+namespace CorvaneLib {
+
+// The system as the Win32 API reports it. Built only for Windows.
+std::shared_ptr<WindowsSystem> win32_system();
+
+}  // namespace CorvaneLib
