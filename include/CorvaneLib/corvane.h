@@ -38,7 +38,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(CORVANE_C_BUILDING_LIBRARY)
+#if defined(CORVANE_C_BUILDING_LIBRARY) && defined(_WIN32)
+#define CV_API __declspec(dllexport)
+#elif defined(CORVANE_C_BUILDING_LIBRARY)
 #define CV_API __attribute__((visibility("default")))
 #else
 #define CV_API

@@ -1,0 +1,39 @@
+# The library's sources, for the Linux build (src/CMakeLists.txt) and the
+# Windows build (windows/CMakeLists.txt). Paths are relative to src/.
+#
+# The same code on every system:
+set(CORVANE_COMMON_SOURCES
+  Console.cpp
+  CorvaneLib.cpp
+  IPlatformUtilities.cpp
+  Utilities.cpp
+  Platform/BatteryReader.cpp
+  Platform/CpuInfoReader.cpp
+  Platform/DmiReader.cpp
+  Platform/DrmReader.cpp
+  Platform/InputDevicesReader.cpp
+  Platform/LinuxUtilities.cpp
+  Platform/OsReleaseReader.cpp
+  Platform/UnixUtilities.cpp
+  Platform/WineUtilities.cpp
+)
+# Each system's side of the seams Platform/FileReader.h and Platform/System.h:
+set(CORVANE_POSIX_SOURCES
+  Platform/Posix/FileReader.cpp
+  Platform/Posix/System.cpp
+)
+# Windows: Win32/System.cpp chooses between LinuxUtilities (under Wine) and
+# the native Windows platform (Win32/NativePlatform.h).
+set(CORVANE_WIN32_SOURCES
+  Platform/Win32/FileReader.cpp
+  Platform/Win32/System.cpp
+  Platform/Win32/NativePlatformStub.cpp
+)
+# Wine's check, compiled on its own: a test-only DLL builds it with
+# CORVANE_WINE_DETECTION_OFF.
+set(CORVANE_WIN32_WINE_DETECTION Platform/Win32/WineDetection.cpp)
+# The Windows system libraries the DLL imports besides KERNEL32 and the C
+# runtime (only DLLs that Windows itself ships): the registry (Wine's key).
+set(CORVANE_WIN32_LIBRARIES
+  advapi32
+)
