@@ -232,6 +232,18 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     false,
                     true},
+        // What Wine lists whatever is plugged in: its own keyboard and mouse.
+        MachineCase{
+            "WineOwnDevices",
+            {device(
+                 MOUSE,
+                 R"(\\?\HID#VID_845E&PID_0001#0&0000&0&0#{378de44c-56ef-11d1-bc8c-00a0c91405dd})"),
+             device(
+                 KEYBOARD,
+                 R"(\\?\HID#VID_845E&PID_0002#0&0000&0&0#{884b96c3-56ef-11d1-bc8c-00a0c91405dd})")},
+            false,
+            false,
+            false},
         MachineCase{"Nothing", {}, false, false, false}),
     [](const testing::TestParamInfo<MachineCase>& info) { return std::string(info.param.label); });
 

@@ -10,6 +10,10 @@ const unsigned VENDOR_VALVE = 0x28de;
 const unsigned PRODUCT_STEAM_DECK = 0x1205;
 // The pads Steam Input makes.
 const unsigned PRODUCT_STEAM_VIRTUAL_PAD = 0x11ff;
+// Wine's own vendor number: the keyboard and mouse it makes for every
+// process, whatever is plugged in, are "\\?\HID#VID_845E&PID_0002" and
+// "PID_0001". Like the devices software makes on Linux, they do not count.
+const unsigned VENDOR_WINE = 0x845e;
 
 // HID usages of the Generic Desktop page.
 const std::uint16_t GENERIC_DESKTOP = 0x01;
@@ -85,7 +89,7 @@ bool parse_bluetooth(std::string_view id, RawInputId& found) {
 }
 
 bool is_external(const RawInputId& id) {
-    if (id.bus == RawInputId::Bus::OTHER) return false;
+    if (id.bus == RawInputId::Bus::OTHER || id.vendor == VENDOR_WINE) return false;
     return id.vendor != VENDOR_VALVE ||
            (id.product != PRODUCT_STEAM_DECK && id.product != PRODUCT_STEAM_VIRTUAL_PAD);
 }

@@ -36,8 +36,8 @@ struct RawInputId {
 
 // The Raw Input list judged by the rules the kernel's input devices are
 // judged by on Linux: only devices on USB or Bluetooth count, and neither
-// the Steam Deck's own controls (USB 28de:1205) nor Steam's virtual pads
-// (28de:11ff).
+// the Steam Deck's own controls (USB 28de:1205), Steam's virtual pads
+// (28de:11ff) nor the keyboard and mouse Wine makes (vendor 845e).
 class RawInputDecoder {
 public:
     // A keyboard or mouse is Raw Input's own kind; a controller is a HID

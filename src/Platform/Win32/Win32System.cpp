@@ -1,16 +1,12 @@
 // The one file that calls Win32 for the native Windows platform: each call
 // hands its answer on as plain values, which the decoders judge.
-#include "Platform/Windows/Win32System.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "Platform/Win32/Win32System.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/WindowsApi.h"
 #include "Platform/Windows/CpuidInstruction.h"
 #include "Platform/Windows/ProcessorTopology.h"
 
