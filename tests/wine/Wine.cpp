@@ -119,6 +119,14 @@ MountNamespace::Result Wine::run(const MountNamespace& machine,
                                         tmp};
     command.insert(command.end(), argv.begin(), argv.end());
     result = machine.run(command, timeout_ms);
+    // A program killed at its timeout leaves its server (and the session's
+    // programs) running: its socket is below the case's TMPDIR, reachable
+    // from here.
+    if (result.timed_out) {
+        const std::string kill = "WINEPREFIX=" + quoted(prefix) + " TMPDIR=" + quoted(tmp) + " " +
+                                 quoted(wineserver_) + " -k 2>/dev/null";
+        std::system(kill.c_str());
+    }
     result.out = without_carriage_returns(result.out);
     result.err = without_carriage_returns(result.err);
     std::system(("rm -rf " + quoted(case_dir)).c_str());
