@@ -121,7 +121,7 @@ std::shared_ptr<FCPUInfo> CpuInfoReader::read(const std::string& root, Flags fla
     Console::out("Getting cpu info\n");
     auto info = std::make_shared<FCPUInfo>();
     FileReader& file = FileReader::for_this_thread();
-    // A file that cannot be opened reads as empty text.
+    // A file that cannot be read leaves an empty text.
     file.read_under(root, "/proc/cpuinfo");
     parse(file.text(), *info, flags);
     file.trim();

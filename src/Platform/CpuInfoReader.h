@@ -17,7 +17,7 @@ public:
     enum class Flags { KEPT, LEFT_OUT };
 
     // Prints "Getting cpu info", then reads root + "/proc/cpuinfo". A file that
-    // cannot be opened gives an empty record. Never returns null. With
+    // cannot be read gives an empty record. Never returns null. With
     // Flags::LEFT_OUT the record's flags are empty, and everything else,
     // what is printed included, is as with Flags::KEPT.
     static std::shared_ptr<FCPUInfo> read(const std::string& root, Flags flags = Flags::KEPT);

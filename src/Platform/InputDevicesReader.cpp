@@ -340,7 +340,7 @@ bool has_internal_bus(std::string_view text) {
 
 InputPeripherals InputDevicesReader::read(const std::string& root) {
     FileReader& file = FileReader::for_this_thread();
-    // A file that cannot be opened reads as empty text, which has no device.
+    // A file that cannot be read leaves an empty text, which has no device.
     file.read_under(root, "/proc/bus/input/devices");
     const InputPeripherals found = parse(file.text());
     file.trim();

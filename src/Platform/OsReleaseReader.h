@@ -12,7 +12,7 @@ namespace CorvaneLib {
 class OsReleaseReader {
 public:
     // Reads root + "/etc/os-release", or root + "/usr/lib/os-release" when the
-    // first cannot be opened. Never returns null.
+    // first cannot be read (see FileReader). Never returns null.
     static std::shared_ptr<FOSVerInfo> read(const std::string& root);
 
     // Fills `info` from the file's text; the last line of a key wins. Prints a

@@ -117,6 +117,12 @@ TEST(DmiReadRoot, SysVendorFifoDoesNotBlock) {
     EXPECT_STREQ(name_of(read_quietly(tmp.path())), "UNREADABLE");
 }
 
+TEST(DmiReadRoot, ReadErrorIsUnreadableNotAnotherVendor) {
+    TempDir tmp;
+    tmp.symlink("/proc/self/mem", SYS_VENDOR);  // its first read fails with EIO
+    EXPECT_STREQ(name_of(read_quietly(tmp.path())), "UNREADABLE");
+}
+
 TEST(DmiReadRoot, EmptyFileIsAnotherVendor) {
     TempDir tmp;
     tmp.write(SYS_VENDOR, "");
