@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "FakePlatform.h"
 #include "Platform/DmiReader.h"
@@ -154,6 +156,43 @@ TEST_F(DetectionTest, ModelWinsOverDesktop) {
     ASSERT_TRUE(device);
     EXPECT_EQ(device->device, EDevice::STEAM_DECK);
     EXPECT_EQ(device->steam_deck_model, ESteamDeck::APU_0405);
+}
+
+// A host's platform class may keep the records it hands out. Detection only
+// reads them: the kept model name stays as it is, and two threads asking at
+// once share it without a race (ThreadSanitizer sees one otherwise).
+class KeepingPlatform : public FakePlatform {
+public:
+    std::shared_ptr<FCPUInfo> get_cpu_info() override { return cpu; }
+};
+
+TEST(KeptRecord, DetectionLeavesTheHostsRecordAlone) {
+    KeepingPlatform platform;
+    platform.set_cpu_model("AMD Custom APU 0405");
+    platform.set_battery(true, false);
+    const std::shared_ptr<FCPUInfo> kept = platform.cpu;
+
+    CaptureStdout();
+    std::vector<ESteamDeck> models[2];
+    std::vector<std::thread> threads;
+    for (std::vector<ESteamDeck>& seen : models) {
+        threads.emplace_back([&platform, &seen] {
+            for (int i = 0; i < 200; ++i) {
+                std::shared_ptr<FDevice> device = platform.get_device();
+                seen.push_back(device ? device->steam_deck_model : ESteamDeck::NONE);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const std::string printed = GetCapturedStdout();
+
+    EXPECT_STREQ(kept->model_name.c_str(), "AMD Custom APU 0405");
+    for (const std::vector<ESteamDeck>& seen : models) {
+        EXPECT_EQ(seen, std::vector<ESteamDeck>(200, ESteamDeck::APU_0405));
+    }
+    // The notice keeps its lower-cased name.
+    EXPECT_EQ(printed.substr(0, printed.find('\n') + 1),
+              "Steam Deck detected by CPU model name: amd custom apu 0405.\n");
 }
 
 // --- SteamOS fallback -----------------------------------------------------
