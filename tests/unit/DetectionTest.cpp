@@ -163,7 +163,10 @@ TEST_F(DetectionTest, ModelWinsOverDesktop) {
 // once share it without a race (ThreadSanitizer sees one otherwise).
 class KeepingPlatform : public FakePlatform {
 public:
+    // The kept records themselves, and no call counts (two threads ask).
     std::shared_ptr<FCPUInfo> get_cpu_info() override { return cpu; }
+    std::shared_ptr<FBattery> get_battery_status() override { return battery; }
+    std::shared_ptr<FOSVerInfo> get_os_version() override { return os; }
 };
 
 TEST(KeptRecord, DetectionLeavesTheHostsRecordAlone) {
