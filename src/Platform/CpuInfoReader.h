@@ -27,7 +27,8 @@ public:
     // the last block's per-package counts times the number of distinct
     // numeric "physical id" values (1 when there is none), held to the
     // 32-bit range. Prints a line on standard error when "cpu cores" is
-    // missing or not a number.
+    // missing or not a number, after the last use of `text`, which may be in
+    // the buffer that a query from the host's console sink reads into.
     static void parse(std::string_view text, FCPUInfo& info, Flags flags = Flags::KEPT);
 };
 
