@@ -32,7 +32,9 @@ Snapshot take_snapshot() {
     snapshot.is_wine = get_is_wine();
     snapshot.device.reset(get_device_info());
     snapshot.is_docked = get_is_docked();
-    if (PlatformUtilities) snapshot.dock = dock_score(*PlatformUtilities);
+    // The object the queries use, which is never destroyed; the exported
+    // PlatformUtilities ends with the static destructors.
+    snapshot.dock = dock_score(*IPlatformUtilities::GetInstance());
     snapshot.battery.reset(get_battery_status());
     snapshot.cpu.reset(get_cpu_info());
     snapshot.os.reset(get_os_version());

@@ -17,7 +17,7 @@ struct DockCriterion {
 // beside the library's own answer. get_is_docked() also needs a Steam Deck.
 struct DockScore {
     static constexpr int THRESHOLD = 9;
-    std::vector<DockCriterion> criteria;  // empty when there is no platform object
+    std::vector<DockCriterion> criteria;  // the six, in the order get_is_docked() asks them
     int score = 0;                        // the weights of the criteria that hold
 };
 
