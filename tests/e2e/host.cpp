@@ -3,9 +3,10 @@
 // every field of each answer as one "key=value" line:
 //
 //     corvane-e2e-host [--no-init | --sink-asks-everything]
-//                      (cpu|device|os|battery|docked|criteria|linux|wine)...
+//                      (cpu|device|os|battery|docked|criteria|signals|linux|wine)...
 //
-// "criteria" asks the platform object for each dock criterion.
+// "criteria" asks the platform object for each dock criterion; "signals"
+// asks get_dock_signals() for all of them.
 //
 // --sink-asks-everything sets, after CV_Init, a console sink that asks every
 // query on each text it gets, drops the answers, and then writes the text to
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,22 @@ void print_criteria() {
     std::printf("criteria.controller=%d\n", platform.get_external_controller_detected() ? 1 : 0);
 }
 
+// One line per criterion, "signals.<label>=<holds> +<weight>", then the sums.
+void print_signals() {
+    std::unique_ptr<FDockSignals> signals(get_dock_signals());
+    if (!signals) {
+        std::printf("signals=null\n");
+        return;
+    }
+    for (const FDockCriterion& criterion : signals->criteria) {
+        std::printf("signals.%s=%d +%u\n", criterion.label, criterion.holds ? 1 : 0,
+                    unsigned(criterion.weight));
+    }
+    std::printf("signals.score=%u/%u\n", unsigned(signals->score), unsigned(signals->threshold));
+    std::printf("signals.is_steam_deck=%d\n", signals->is_steam_deck ? 1 : 0);
+    std::printf("signals.docked=%d\n", signals->docked ? 1 : 0);
+}
+
 // True on a thread while its sink asks the queries.
 thread_local bool sink_asking = false;
 
@@ -144,6 +162,7 @@ void ask_everything() {
     delete get_device_info();
     delete get_os_version();
     delete get_battery_status();
+    delete get_dock_signals();
     get_is_docked();
     get_is_linux();
     get_is_wine();
@@ -197,6 +216,8 @@ int main(int argc, char** argv) {
             std::printf("docked=%d\n", get_is_docked() ? 1 : 0);
         } else if (query == "criteria") {
             print_criteria();
+        } else if (query == "signals") {
+            print_signals();
         } else if (query == "linux") {
             std::printf("linux=%d\n", get_is_linux() ? 1 : 0);
         } else if (query == "wine") {

@@ -1,9 +1,9 @@
 // The probe's snapshot asks the dock criteria of the platform object the
 // queries use, which is never destroyed, and not of the exported
 // PlatformUtilities, which the static destructors end. Here that pointer is
-// emptied, as a standard library may leave it when destroyed: the six
-// criteria must still be asked. (Only their number and the score's sum are
-// checked, which no file decides.)
+// emptied, as a standard library may leave it when destroyed: the dock
+// signals must still be read. (Only the score's sum is checked, which no
+// file decides.)
 #include <CorvaneLib/CorvaneLib.h>
 #include <gtest/gtest.h>
 
@@ -13,18 +13,19 @@ namespace {
 
 void drop_text(void*, CorvaneLib::EConsoleStream, const char*, std::size_t) {}
 
-TEST(SnapshotAfterTheExportedPointerEnds, StillAsksTheSixCriteria) {
+TEST(SnapshotAfterTheExportedPointerEnds, StillReadsTheDockSignals) {
     CorvaneLib::set_console_sink(drop_text, nullptr);
     ASSERT_TRUE(CorvaneLib::CV_Init());
     CorvaneLib::PlatformUtilities.reset();
 
     const Snapshot snapshot = take_snapshot();
-    ASSERT_EQ(snapshot.dock.criteria.size(), 6u);
-    int score = 0;
-    for (const DockCriterion& criterion : snapshot.dock.criteria) {
-        if (criterion.answer) score += criterion.weight;
+    ASSERT_TRUE(snapshot.dock);
+    unsigned score = 0;
+    for (const CorvaneLib::FDockCriterion& criterion : snapshot.dock->criteria) {
+        if (criterion.holds) score += criterion.weight;
     }
-    EXPECT_EQ(snapshot.dock.score, score);
+    EXPECT_EQ(snapshot.dock->score, score);
+    EXPECT_EQ(snapshot.dock->threshold, 9);
     CorvaneLib::set_console_sink(nullptr, nullptr);
 }
 
