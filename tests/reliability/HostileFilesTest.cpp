@@ -26,8 +26,8 @@ namespace {
 
 const std::string HOST = E2E_HOST_PATH;
 const std::string LIBRARY = CORVANE_LIBRARY_PATH;
-const std::vector<std::string> QUERIES = {"cpu",    "device",   "os",    "battery",
-                                          "docked", "criteria", "linux", "wine"};
+const std::vector<std::string> QUERIES = {"cpu",      "device",  "os",    "battery", "docked",
+                                          "criteria", "signals", "linux", "wine"};
 
 // One entry of the made-up machine, by its path in the case's directory:
 // "cpuinfo", "os-release" (for /etc), "usr-os-release" (for /usr/lib),
@@ -473,7 +473,7 @@ bool is_library_line(const std::string& line) {
 // A whole line of the host's own.
 bool is_host_line(const std::string& line) {
     for (const char* prefix : {"host: ", "init=", "cpu.", "device.", "os.", "battery.",
-                               "docked=", "criteria.", "linux=", "wine="}) {
+                               "docked=", "criteria.", "signals.", "linux=", "wine="}) {
         if (starts_with(line, prefix)) return true;
     }
     return false;
