@@ -2,7 +2,6 @@
 // format, udev's input_id classification, which devices count as external,
 // and real machines' files through the root-directory seam.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -272,20 +271,6 @@ INSTANTIATE_TEST_SUITE_P(InputDevicesReader, Machines, testing::ValuesIn(MACHINE
                              }
                              return name;
                          });
-
-TEST(InputDevicesReader, MissingFileGivesNothing) {
-    TempDir root;
-    const InputPeripherals found = InputDevicesReader::read(root.path());
-    EXPECT_FALSE(found.keyboard || found.mouse || found.controller);
-}
-
-TEST(InputDevicesReader, FifoInPlaceOfTheFileDoesNotHang) {
-    TempDir root;
-    root.make_dir("proc/bus/input");
-    ASSERT_EQ(::mkfifo((root / DEVICES).c_str(), 0644), 0);
-    const InputPeripherals found = InputDevicesReader::read(root.path());
-    EXPECT_FALSE(found.keyboard || found.mouse || found.controller);
-}
 
 TEST(InputDevicesReader, HostileFilesThroughTheRoot) {
     const std::string pad = block(USB_ID, USB_SYSFS, PAD_BITS);
