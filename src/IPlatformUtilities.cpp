@@ -114,7 +114,9 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     std::shared_ptr<FCPUInfo> cpu =
         is_library_platform(*this) ? System::cpu_for_detection(*this) : get_cpu_info();
     if (cpu) {
-        FString key = FString::to_lower(cpu->model_name);
+        // A lower-cased copy: a host's platform class may keep the record it
+        // returns, and other threads may be reading it.
+        FString key = FString::to_lower(cpu->model_name.c_str());
         // Never destroyed, like the platform object (see INSTANCE).
         static const auto& model_map = *new std::unordered_map<FString, ESteamDeck>{
             {FString::to_lower("AMD Custom APU 0405"), ESteamDeck::APU_0405},

@@ -14,17 +14,19 @@ namespace CorvaneLib {
 // slashes ("/proc/cpuinfo"). There is one implementation per operating
 // system, chosen when the library is built: Posix/FileReader.cpp and
 // Win32/FileReader.cpp. Both keep the same rules: only regular files are
-// read, so that a read never blocks and never runs forever (a FIFO, device
-// or directory counts as a file that cannot be opened); a file is read to
-// its end, whatever size it reports (/proc reports 0).
+// read, and not one byte of anything else, so that a read never blocks and
+// never runs forever (a FIFO, device or directory counts as a file that
+// cannot be opened); a file is read to its end, whatever size it reports
+// (/proc reports 0); a read that fails makes a file that cannot be read.
 
 // Reads whole files into a buffer that it keeps for the next read, so that
 // polling the same files costs no allocation.
 class FileReader {
 public:
     // Reads `path`. Returns false, with an empty text(), when it cannot be
-    // opened or is not a regular file. With `first_line_only`, reading may
-    // stop once a line break has been read.
+    // opened, is not a regular file, or a read fails (EIO): a file that
+    // cannot be read is never an empty one. With `first_line_only`, reading
+    // may stop once a line break has been read.
     bool read(const std::string& path, bool first_line_only = false);
 
     // Reads root + name, as read() does, with the path built in a buffer kept
