@@ -7,6 +7,7 @@
 
 #include "Console.h"
 #include "Platform/LinuxUtilities.h"
+#include "Report/MachineReport.h"
 
 namespace CorvaneLib {
 
@@ -121,6 +122,14 @@ FBattery* get_battery_status() {
         return nullptr;
     }
     return hand_to_caller(*platform, platform->get_battery_status());
+}
+
+FString get_machine_report() {
+    // Silent before CV_Init() too: the report is the one query that never
+    // writes to the console.
+    IPlatformUtilities* platform = initialised_platform();
+    if (platform == nullptr) return FString();
+    return FString(MachineReport::build(*platform));
 }
 
 }  // namespace CorvaneLib

@@ -20,6 +20,7 @@ REQUIRED = [
     "CorvaneLib::get_os_version()",
     "CorvaneLib::get_battery_status()",
     "CorvaneLib::version::ToString()",
+    "CorvaneLib::get_machine_report()",
     "CorvaneLib::set_console_sink(void (*)(void*, CorvaneLib::EConsoleStream, char const*, "
     "unsigned long), void*)",
     "CorvaneLib::PlatformUtilities",
