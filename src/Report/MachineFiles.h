@@ -41,8 +41,8 @@ struct ReportedDirectory {
 struct MachineFiles {
     // At most this many entries of a listed directory are reported, and no
     // name longer than LONGEST_NAME: the report has a size limit.
-    static const std::size_t MOST_ENTRIES = 64;
-    static const std::size_t LONGEST_NAME = 128;
+    static constexpr std::size_t MOST_ENTRIES = 64;
+    static constexpr std::size_t LONGEST_NAME = 128;
 
     std::vector<ReportedDirectory> directories;
     std::vector<ReportedFile> files;

@@ -13,7 +13,7 @@ class IPlatformUtilities;
 class MachineReport {
 public:
     // The report never holds more bytes than this.
-    static const std::size_t MOST_BYTES = 1024 * 1024;
+    static constexpr std::size_t MOST_BYTES = 1024 * 1024;
 
     // Asks every query of `platform` (the initialised platform object), with
     // their console texts kept out of the console, then reads the files.

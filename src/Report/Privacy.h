@@ -25,7 +25,7 @@ public:
     static std::size_t find_hardware_address(std::string_view text);
 
     // Length of a hardware address: "xx:xx:xx:xx:xx:xx".
-    static const std::size_t ADDRESS_SIZE = 17;
+    static constexpr std::size_t ADDRESS_SIZE = 17;
 };
 
 // Stand-ins for the hardware addresses in names (a game pad's battery is
