@@ -31,6 +31,9 @@ thread_local Console::Capture* capture = nullptr;
 // the shared lock, and taking it again could wait for ever behind a writer.
 thread_local bool in_sink = false;
 
+// True on a thread while a Console::Silence lives there.
+thread_local bool silenced = false;
+
 class SharedLock {
 public:
     SharedLock() : locked_(pthread_rwlock_rdlock(&sink_lock) == 0) {}
@@ -99,6 +102,7 @@ void call_sink(EConsoleStream stream, std::string_view text) {
 }  // namespace
 
 void Console::deliver(EConsoleStream stream, std::string_view text) {
+    if (silenced) return;
     const int saved_errno = errno;
     if (capture != nullptr) {
         capture->keep(stream, text);
@@ -132,6 +136,10 @@ void Console::Capture::keep(EConsoleStream stream, std::string_view text) noexce
 void Console::out(std::string_view text) { deliver(EConsoleStream::OUT, text); }
 
 void Console::err(std::string_view text) { deliver(EConsoleStream::ERR, text); }
+
+Console::Silence::Silence() : outer_(silenced) { silenced = true; }
+
+Console::Silence::~Silence() { silenced = outer_; }
 
 void set_console_sink(ConsoleSink sink, void* context) noexcept {
     if (in_sink) return;  // it would wait for itself

@@ -21,6 +21,19 @@ public:
     static void out(std::string_view text);
     static void err(std::string_view text);
 
+    // While one lives on a thread, every text written on that thread is
+    // dropped, for the calls that promise silence. Nests.
+    class Silence {
+    public:
+        Silence();
+        ~Silence();
+        Silence(const Silence&) = delete;
+        Silence& operator=(const Silence&) = delete;
+
+    private:
+        bool outer_;
+    };
+
     // While one lives, every text the library writes on the thread that made
     // it is kept in it, in order, instead of reaching the host's sink or the
     // file descriptors; other threads and the host's sink are not affected.

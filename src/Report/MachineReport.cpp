@@ -9,6 +9,7 @@
 
 #include "Console.h"
 #include "CorvaneLib.h"
+#include "DockCriteria.h"
 #include "Platform/PathPrefix.h"
 #include "Platform/SystemRoot.h"
 #include "Platform/TextRules.h"
@@ -18,28 +19,6 @@
 namespace CorvaneLib {
 
 namespace {
-
-// The dock score's criteria, asked of the platform object as get_is_docked()
-// asks them, in its order and with its weights.
-struct DockCriterion {
-    const char* name;
-    int weight;
-    bool (*ask)(IPlatformUtilities& platform);
-};
-
-const DockCriterion DOCK_CRITERIA[] = {
-    {"charging", 3, [](IPlatformUtilities& p) { return p.is_charging(); }},
-    {"external_monitor", 4,
-     [](IPlatformUtilities& p) { return p.get_is_external_monitor_connected(); }},
-    {"non_native_resolution", 3,
-     [](IPlatformUtilities& p) { return !p.get_is_steam_deck_native_resolution(); }},
-    {"keyboard", 1, [](IPlatformUtilities& p) { return p.get_keyboard_detected(); }},
-    {"mouse", 2, [](IPlatformUtilities& p) { return p.get_mouse_detected(); }},
-    {"external_controller", 3,
-     [](IPlatformUtilities& p) { return p.get_external_controller_detected(); }},
-};
-const int DOCK_THRESHOLD = 9;
-const std::size_t CRITERIA_COUNT = sizeof DOCK_CRITERIA / sizeof DOCK_CRITERIA[0];
 
 // Every answer, asked once, with the texts they produced.
 struct Answers {
@@ -51,7 +30,7 @@ struct Answers {
     std::unique_ptr<FCPUInfo> cpu;
     std::unique_ptr<FOSVerInfo> os;
     std::vector<std::string> flags;  // sorted
-    bool criteria[CRITERIA_COUNT] = {};
+    FDockSignals dock;
     std::vector<Console::Capture::Text> texts;
     bool texts_lost = false;
 };
@@ -66,9 +45,7 @@ Answers ask_everything(IPlatformUtilities& platform) {
     answers.battery.reset(get_battery_status());
     answers.cpu.reset(get_cpu_info());
     answers.os.reset(get_os_version());
-    for (std::size_t i = 0; i < CRITERIA_COUNT; ++i) {
-        answers.criteria[i] = DOCK_CRITERIA[i].ask(platform);
-    }
+    read_dock_signals(platform, answers.dock);  // silent
     if (answers.cpu) {
         for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
         std::sort(answers.flags.begin(), answers.flags.end());
@@ -76,6 +53,16 @@ Answers ask_everything(IPlatformUtilities& platform) {
     answers.texts = capture.texts();
     answers.texts_lost = capture.lost_any();
     return answers;
+}
+
+// A criterion's key in "dock": its label with '_' for blanks and dashes
+// ("non-native resolution" is "non_native_resolution").
+std::string dock_key(const char* label) {
+    std::string key = label;
+    for (char& c : key) {
+        if (c == ' ' || c == '-') c = '_';
+    }
+    return key;
 }
 
 std::string kernel_release() {
@@ -183,16 +170,14 @@ void write_answers(JsonWriter& json, const Answers& a, const Limits& limits) {
 
     json.key("dock");
     json.begin_object(true);
-    int score = 0;
-    for (std::size_t i = 0; i < CRITERIA_COUNT; ++i) {
-        json.key(DOCK_CRITERIA[i].name);
-        json.integer(a.criteria[i] ? 1 : 0);
-        if (a.criteria[i]) score += DOCK_CRITERIA[i].weight;
+    for (const FDockCriterion& criterion : a.dock.criteria) {
+        json.key(dock_key(criterion.label));
+        json.integer(criterion.holds ? 1 : 0);
     }
     json.key("score");
-    json.integer(score);
+    json.integer(a.dock.score);
     json.key("threshold");
-    json.integer(DOCK_THRESHOLD);
+    json.integer(a.dock.threshold);
     json.end_object();
 
     json.end_object();
