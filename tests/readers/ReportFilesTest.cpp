@@ -7,6 +7,7 @@
 
 #include <CorvaneLib/CorvaneLib.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -208,6 +209,29 @@ TEST(ReportLimit, ShortensAnswersThatAloneWouldNotFit) {
     EXPECT_EQ(report["shortened"], true);
     EXPECT_EQ(report["answers"]["cpu"]["flags"].size(), 256u);
     EXPECT_EQ(report["files"]["/proc/cpuinfo"]["state"], "too large");
+}
+
+// Reports made on two threads at once hold the same answers and texts: each
+// thread's capture takes its own queries' texts, none of the other's.
+TEST(ReportLimit, TwoThreadsAtOnceGiveTheSameReport) {
+    TempDir root;
+    root.write("proc/cpuinfo", cpuinfo_block(0, "fpu sse2"));
+    root.write("etc/os-release", "NAME=SteamOS\nVARIANT_ID=steamdeck\n");
+    CorvaneLib::SystemRoot::replay(root.path(), "6.1.0-test");
+    ASSERT_TRUE(CorvaneLib::CV_Init());
+    std::string reports[2];
+    std::thread first([&] { reports[0] = CorvaneLib::get_machine_report().c_str(); });
+    std::thread second([&] { reports[1] = CorvaneLib::get_machine_report().c_str(); });
+    first.join();
+    second.join();
+    const Json a = Json::parse(reports[0], nullptr, false);
+    const Json b = Json::parse(reports[1], nullptr, false);
+    ASSERT_FALSE(a.is_discarded() || b.is_discarded());
+    EXPECT_EQ(a["answers"], b["answers"]);
+    EXPECT_EQ(a["texts"], b["texts"]);
+    // The os-release file has no VERSION: its parse errors are among the texts.
+    const Json parse_error = {{"stream", "err"}, {"text", "Invalid argument: stoi\n"}};
+    EXPECT_NE(std::find(a["texts"].begin(), a["texts"].end(), parse_error), a["texts"].end());
 }
 
 }  // namespace
