@@ -27,7 +27,7 @@ FileState state_of_error(int error) {
     return error == ENOENT || error == ENOTDIR ? FileState::ABSENT : FileState::UNREADABLE;
 }
 
-// Lists root + path: the names, sorted, with their stand-ins for the report.
+// What listing root + path found: its state and the names, sorted.
 struct Listing {
     FileState state = FileState::ABSENT;
     std::vector<std::string> names;  // as on the machine

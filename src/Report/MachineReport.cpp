@@ -329,8 +329,12 @@ std::string write_report(const Answers& answers, const MachineFiles& files, cons
     write_system(json, files);
     write_answers(json, answers, limits);
     write_texts(json, answers, limits);
-    if (answers.texts_lost || limits.most_items != WHOLE.most_items) {
+    if (limits.most_items != WHOLE.most_items) {
         json.key("shortened");
+        json.boolean(true);
+    }
+    if (answers.texts_lost) {  // out of memory while keeping a text
+        json.key("texts_incomplete");
         json.boolean(true);
     }
     write_directories(json, files);
