@@ -1,15 +1,10 @@
 #include "Report/MachineFiles.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "Platform/DrmReader.h"
 #include "Report/Privacy.h"
+#include "Report/ReportSystem.h"
 
 namespace CorvaneLib {
 
@@ -23,10 +18,6 @@ const char* const CONNECTOR_MEMBERS[] = {"status", "enabled"};
 
 const char* const INPUT_DEVICES = "/proc/bus/input/devices";
 
-FileState state_of_error(int error) {
-    return error == ENOENT || error == ENOTDIR ? FileState::ABSENT : FileState::UNREADABLE;
-}
-
 // What listing root + path found: its state and the names, sorted.
 struct Listing {
     FileState state = FileState::ABSENT;
@@ -35,28 +26,7 @@ struct Listing {
 
 Listing list(const std::string& root, const std::string& path) {
     Listing listing;
-    const std::string full = root + path;
-    const int fd = ::open(full.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        struct stat info;
-        const int error = errno;
-        listing.state = error == ENOTDIR && ::stat(full.c_str(), &info) == 0
-                            ? FileState::NOT_REGULAR
-                            : state_of_error(error);
-        return listing;
-    }
-    DIR* directory = ::fdopendir(fd);
-    if (directory == nullptr) {
-        ::close(fd);
-        listing.state = FileState::UNREADABLE;
-        return listing;
-    }
-    listing.state = FileState::READ;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") listing.names.push_back(name);
-    }
-    ::closedir(directory);
+    listing.state = ReportSystem::list_directory(root + path, listing.names);
     std::sort(listing.names.begin(), listing.names.end());
     return listing;
 }
@@ -136,37 +106,7 @@ const char* state_name(FileState state, bool directory) {
 
 FileState MachineFiles::read_file(const std::string& path, std::size_t largest,
                                   std::string& bytes) {
-    bytes.clear();
-    // O_NONBLOCK: opening a FIFO does not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return state_of_error(errno);
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return FileState::NOT_REGULAR;
-    }
-    // /proc and /sys report a size of 0 or 4096: read to the end, but never
-    // more than one byte past the limit.
-    FileState state = FileState::READ;
-    char buffer[16 * 1024];
-    for (;;) {
-        const std::size_t room = std::min(sizeof buffer, largest + 1 - bytes.size());
-        const ssize_t got = ::read(fd, buffer, room);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            state = FileState::UNREADABLE;
-            break;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (bytes.size() > largest) {
-            state = FileState::TOO_LARGE;
-            break;
-        }
-    }
-    ::close(fd);
-    if (state != FileState::READ) bytes.clear();
-    return state;
+    return ReportSystem::read_file(path, largest, bytes);
 }
 
 MachineFiles MachineFiles::collect(const std::string& root, std::size_t largest) {

@@ -1,7 +1,5 @@
 #include "Report/MachineReport.h"
 
-#include <sys/utsname.h>
-
 #include <algorithm>
 #include <memory>
 #include <numeric>
@@ -15,6 +13,7 @@
 #include "Platform/TextRules.h"
 #include "Report/JsonWriter.h"
 #include "Report/MachineFiles.h"
+#include "Report/ReportSystem.h"
 
 namespace CorvaneLib {
 
@@ -67,9 +66,7 @@ std::string dock_key(const char* label) {
 
 std::string kernel_release() {
     if (const std::string* replayed = SystemRoot::replayed_kernel_release()) return *replayed;
-    struct utsname names;
-    if (::uname(&names) != 0) return "";
-    return names.release;  // the release only: nodename is the host's name
+    return ReportSystem::kernel_release();
 }
 
 // How much of the answers a report keeps. A hostile /proc/cpuinfo can make
