@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -134,9 +135,10 @@ int run_step(const Step& step) {
     ::_exit(127);
 }
 
-// In the child: enters a private mount namespace, applies the steps and execs.
-[[noreturn]] void child(const std::vector<Step>& steps, char* const* argv, int out_fd, int err_fd,
-                        int report_fd) {
+// In the child: enters a private mount namespace, applies the steps, then
+// execs argv, or with a body calls it and exits with what it returns.
+[[noreturn]] void child(const std::vector<Step>& steps, char* const* argv,
+                        const std::function<int()>* body, int out_fd, int err_fd, int report_fd) {
     int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
         fail(report_fd, -1);
@@ -145,6 +147,12 @@ int run_step(const Step& step) {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail(report_fd, -3);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (run_step(steps[i]) != 0) fail(report_fd, static_cast<int>(i));
+    }
+    if (body != nullptr) {
+        ::close(report_fd);  // set up: the parent stops waiting for a failure
+        const int status = (*body)();
+        std::fflush(nullptr);
+        ::_exit(status);
     }
     ::execv(argv[0], argv);
     fail(report_fd, static_cast<int>(steps.size()));
@@ -172,6 +180,17 @@ MountNamespace::MountNamespace(std::map<std::string, std::string> fixtures)
 
 MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
                                            int timeout_ms) const {
+    return start(argv, nullptr, timeout_ms);
+}
+
+MountNamespace::Result MountNamespace::call(const std::function<int()>& body,
+                                            int timeout_ms) const {
+    return start({"(a function of this process)"}, &body, timeout_ms);
+}
+
+MountNamespace::Result MountNamespace::start(const std::vector<std::string>& argv,
+                                             const std::function<int()>* body,
+                                             int timeout_ms) const {
     Result result;
     const std::vector<Step> steps = plan(fixtures_);
     std::vector<char*> args;
@@ -194,7 +213,7 @@ MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
         }
         return result;
     }
-    if (pid == 0) child(steps, args.data(), out_pipe[1], err_pipe[1], report_pipe[1]);
+    if (pid == 0) child(steps, args.data(), body, out_pipe[1], err_pipe[1], report_pipe[1]);
 
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);

@@ -43,6 +43,7 @@
 // The child does unshare(CLONE_NEWNS), makes "/" private recursively (so
 // nothing leaks to the real machine), mounts, then execs the program. This
 // needs root; tests skip where available() is false.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,9 +66,18 @@ public:
     // Runs argv[0] with argv in the namespace; kills it after timeout_ms.
     Result run(const std::vector<std::string>& argv, int timeout_ms = 10000) const;
 
+    // Calls `body` in a forked copy of this process, in the namespace, for a
+    // test of code linked into the test itself: exit_code is what it returns,
+    // out and err what it wrote to file descriptors 1 and 2. Call it while
+    // the test runs one thread only.
+    Result call(const std::function<int()>& body, int timeout_ms = 10000) const;
+
     // True when this process may create a private mount namespace.
     static bool available();
 
 private:
+    Result start(const std::vector<std::string>& argv, const std::function<int()>* body,
+                 int timeout_ms) const;
+
     std::map<std::string, std::string> fixtures_;
 };
