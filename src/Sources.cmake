@@ -15,13 +15,20 @@ set(CORVANE_COMMON_SOURCES
   Platform/InputDevicesReader.cpp
   Platform/LinuxUtilities.cpp
   Platform/OsReleaseReader.cpp
+  Platform/SystemRoot.cpp
   Platform/UnixUtilities.cpp
   Platform/WineUtilities.cpp
+  Report/JsonWriter.cpp
+  Report/MachineFiles.cpp
+  Report/MachineReport.cpp
+  Report/Privacy.cpp
 )
-# Each system's side of the seams Platform/FileReader.h and Platform/System.h:
+# Each system's side of the seams Platform/FileReader.h, Platform/System.h and
+# Report/ReportSystem.h:
 set(CORVANE_POSIX_SOURCES
   Platform/Posix/FileReader.cpp
   Platform/Posix/System.cpp
+  Report/Posix/ReportSystem.cpp
 )
 # The native Windows platform's class and decoders: plain C++, which the
 # Linux build compiles too, for its tests (never into its libraries).
@@ -41,6 +48,7 @@ set(CORVANE_NATIVE_WINDOWS_SOURCES
 set(CORVANE_WIN32_SOURCES
   Platform/Win32/FileReader.cpp
   Platform/Win32/System.cpp
+  Report/Win32/ReportSystem.cpp
   Platform/Win32/NativePlatform.cpp
   Platform/Win32/Win32System.cpp
   ${CORVANE_NATIVE_WINDOWS_SOURCES}

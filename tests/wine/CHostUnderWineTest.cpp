@@ -28,31 +28,69 @@ const char* const WINDOWS_C_HOST = "bin/corvane-c-host.exe";
 // Every query of the C host that reads the machine, in one run, and the
 // texts of one through a console sink.
 const std::vector<std::string> EVERY_QUERY = {
-    "cpu",      "flags",     "has-flag:sse2", "has-flag:avx2", "has-flag:no-such-flag",
-    "device",   "os",        "battery",       "docked",        "criteria",
-    "linux",    "wine",      "version",       "arguments",     "sink:device",
-    "sink:cpu", "sink-swaps"};
+    "cpu",      "flags",      "has-flag:sse2", "has-flag:avx2", "has-flag:no-such-flag",
+    "device",   "os",         "battery",       "docked",        "criteria",
+    "linux",    "wine",       "version",       "arguments",     "sink:device",
+    "sink:cpu", "sink-swaps", "report",        "report-sizes"};
 
 // What the Windows host must print, from the Linux host's lines: the same,
 // but for the Wine query after cv_init(), which answers 1 without the Linux
-// library's notice. (Before cv_init() both fail alike.)
+// library's notice (before cv_init() both fail alike), and the machine
+// report, which says so too: "wine" true among the answers, Wine's version
+// for the system's "wine" (null on Linux), no notice among the texts, and so
+// another size.
 std::vector<std::string> expected_under_wine(const std::vector<std::string>& linux_lines) {
     const std::string NOTICE = "This feature is not supported on unix systems yet.";
     std::vector<std::string> expected;
     bool in_wine_query = false;
     bool notice_left_out = false;
+    bool in_report = false;
     for (const std::string& line : linux_lines) {
         if (line.rfind("host: query ", 0) == 0) {
             in_wine_query = line == "host: query wine";
             notice_left_out = false;
         }
+        if (line == "c.report.begin") in_report = true;
+        if (line == "c.report.end") in_report = false;
         if (in_wine_query && line == NOTICE) {
             notice_left_out = true;
+            continue;
+        }
+        if (in_report) {
+            if (line.find("\"text\": \"" + NOTICE + "\\n\"}") != std::string::npos) continue;
+            if (line == "    \"wine\": null") {
+                expected.push_back("    \"wine\": <Wine's version>");
+                continue;
+            }
+            if (line == "    \"wine\": false,") {
+                expected.push_back("    \"wine\": true,");
+                continue;
+            }
+        }
+        if (line.rfind("c.report.needed=", 0) == 0) {
+            expected.push_back("c.report.needed=<its size>");
             continue;
         }
         expected.push_back(notice_left_out && line == "wine=0" ? "wine=1" : line);
     }
     return expected;
+}
+
+// The Windows host's lines, with Wine's version and the report's size
+// (which follows from it) in the words expected_under_wine() gives them.
+std::vector<std::string> comparable(const std::vector<std::string>& wine_lines) {
+    std::vector<std::string> lines;
+    for (const std::string& line : wine_lines) {
+        const std::string WINE = "    \"wine\": \"";
+        if (line.rfind(WINE, 0) == 0 && line.size() > WINE.size() + 1 && line.back() == '"') {
+            lines.push_back("    \"wine\": <Wine's version>");
+        } else if (line.rfind("c.report.needed=", 0) == 0) {
+            lines.push_back("c.report.needed=<its size>");
+        } else {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 void expect_clean_run(const MountNamespace::Result& result, const std::string& who) {
@@ -84,7 +122,7 @@ protected:
         expect_clean_run(under_wine, "Windows C host under Wine");
 
         const std::vector<std::string> expected = expected_under_wine(lines_of(on_linux.out));
-        const std::vector<std::string> got = lines_of(under_wine.out);
+        const std::vector<std::string> got = comparable(lines_of(under_wine.out));
         for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
             const std::string want = i < expected.size() ? expected[i] : "<no line>";
             const std::string have = i < got.size() ? got[i] : "<no line>";
@@ -104,8 +142,12 @@ TEST_P(CHostUnderWine, PrintsWhatTheLinuxHostPrints) { expect_same_as_linux(EVER
 
 // Before cv_init() every query fails as on Linux.
 TEST_P(CHostUnderWine, BeforeInitFailsAsOnLinux) {
+    // Not report-sizes, whose sizes before cv_init() are the report's of a
+    // library that is not set up, with texts of their own.
     std::vector<std::string> arguments = {"--no-init"};
-    arguments.insert(arguments.end(), EVERY_QUERY.begin(), EVERY_QUERY.end());
+    for (const std::string& query : EVERY_QUERY) {
+        if (query != "report-sizes") arguments.push_back(query);
+    }
     expect_same_as_linux(arguments);
 }
 
