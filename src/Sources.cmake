@@ -5,6 +5,7 @@
 set(CORVANE_COMMON_SOURCES
   Console.cpp
   CorvaneLib.cpp
+  DockCriteria.cpp
   IPlatformUtilities.cpp
   Utilities.cpp
   Platform/BatteryReader.cpp

@@ -37,19 +37,14 @@ std::wstring& wide_path() {
     return path;
 }
 
-// Only a regular file on a disk is read. Under Wine a FIFO opens at once and
-// its read then waits for ever while a writer holds it (its file type is a
-// pipe); a device is a character file; a directory does not open without
-// FILE_FLAG_BACKUP_SEMANTICS, and is refused here too should one open.
-// `size` is the file's reported size, 0 for /proc's files.
-bool is_regular_file(HANDLE file, std::uint64_t& size) {
-    if (GetFileType(file) != FILE_TYPE_DISK) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) return false;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-    size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    return true;
-}
+// Only a file on a disk is read. Under Wine a FIFO opens at once and its
+// read then waits for ever while a writer holds it: its file type is a pipe.
+// A device (/dev/zero, /dev/urandom, a terminal) is a character file. A
+// directory does not open without FILE_FLAG_BACKUP_SEMANTICS. The type is
+// asked once per file and costs no round trip to the wineserver beyond the
+// one the first ReadFile would make; the size is not asked (through Wine,
+// that costs more than the open itself), the file is read to its end.
+bool is_disk_file(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 }  // namespace
 
 bool FileReader::read(const std::string& path, bool first_line_only) {
@@ -68,17 +63,14 @@ bool FileReader::read_file(std::intptr_t, const char* path, bool first_line_only
 
 bool FileReader::read_open_file(std::intptr_t handle, bool first_line_only) {
     HANDLE file = reinterpret_cast<HANDLE>(handle);
-    std::uint64_t known_size = 0;
-    if (!is_regular_file(file, known_size)) {
+    if (!is_disk_file(file)) {
         CloseHandle(file);
         return false;
     }
     if (buffer_.size() < INITIAL_SIZE) buffer_.resize(INITIAL_SIZE);
-    if (buffer_.size() < known_size + 1) buffer_.resize(static_cast<std::size_t>(known_size) + 1);
 
-    // To the end of the file, whatever size it reported: /proc's files report
-    // 0 through Wine, and reading "size bytes" would get nothing. A file of
-    // the size it reported needs no further read to find its end. A read that
+    // To the end of the file, whatever size it reports: /proc's files report
+    // 0 through Wine, and reading "size bytes" would get nothing. A read that
     // fails makes the file one that cannot be read.
     bool ok = true;
     for (;;) {
@@ -93,7 +85,6 @@ bool FileReader::read_open_file(std::intptr_t handle, bool first_line_only) {
         if (got == 0) break;
         const char* chunk = buffer_.data() + size_;
         size_ += got;
-        if (known_size != 0 && size_ == known_size) break;
         if (first_line_only && std::memchr(chunk, '\n', got) != nullptr) break;
     }
     CloseHandle(file);
