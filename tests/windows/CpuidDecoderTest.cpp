@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -187,6 +188,33 @@ TEST(CpuidDecoderTest, CeleronWithoutXsaveHasNoAvxAndItsOwnLeaves) {
          {"aes", "avx", "xsave", "avx2", "fma", "bmi1", "abm", "sse4a", "sse3"}) {
         EXPECT_FALSE(has(info, flag)) << flag;
     }
+}
+
+// Every word the decoder can give is spelt as Linux spells it: it shows up in
+// the flags of some recorded /proc/cpuinfo, or it is one of these, which no
+// recorded processor or kernel here has (checked against the kernel's
+// arch/x86/include/asm/cpufeatures.h instead).
+TEST(CpuidDecoderTest, EveryWordIsOneLinuxShows) {
+    const std::vector<std::string> not_in_any_fixture = {
+        "3dnow",         "3dnowext",    "amx_bf16",    "amx_int8", "amx_tile", "avx512_4fmaps",
+        "avx512_4vnniw", "avx512_bf16", "avx512_fp16", "avx512er", "avx512pf", "bus_lock_detect",
+        "cldemote",      "enqcmd",      "ia64",        "la57",     "mp",       "pn",
+        "ptsc",          "rdpru",       "sgx",         "sgx_lc",   "tbm",      "tsxldtrk",
+        "v_spec_ctrl",   "x2avic"};
+    std::unordered_set<FString> recorded;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FIXTURES + "/cpuinfo")) {
+        const FCPUInfo info = linux_record(entry.path().string());
+        recorded.insert(info.flags.begin(), info.flags.end());
+        ++files;
+    }
+    ASSERT_GT(files, 10);
+    std::vector<std::string> unseen;
+    for (const FString& flag : every_word().flags) {
+        if (recorded.count(flag) == 0) unseen.push_back(flag.c_str());
+    }
+    std::sort(unseen.begin(), unseen.end());
+    EXPECT_EQ(unseen, not_in_any_fixture);
 }
 
 // --- leaves the processor does not have ------------------------------------
