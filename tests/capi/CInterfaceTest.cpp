@@ -195,6 +195,8 @@ TEST_P(CInterfaceOnMachine, AnswersAndPrintsAsTheCppApi) {
         if (holds != (std::string(name) == "native_resolution")) score += weight;
     }
     EXPECT_EQ(c.own.at("c.criteria.score"), std::to_string(score));
+    // Version 2's field: the C++ judgement on the same machine.
+    EXPECT_EQ(c.own.at("c.criteria.docked"), cpp_value(machine, "docked", "docked"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, CInterfaceOnMachine,
