@@ -41,10 +41,10 @@ std::unique_ptr<DockWatch> DockWatch::open() {
         DeviceEvents::close(fd);
         throw;
     }
-    return std::unique_ptr<DockWatch>(new DockWatch(std::move(state)));
+    std::unique_ptr<DockWatch> watch(new DockWatch());
+    watch->state_ = std::move(state);
+    return watch;
 }
-
-DockWatch::DockWatch(std::unique_ptr<DockWatchState> state) : state_(std::move(state)) {}
 
 DockWatch::~DockWatch() = default;
 

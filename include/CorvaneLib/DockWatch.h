@@ -47,7 +47,7 @@ public:
     bool check(FDockSignals& signals);
 
 private:
-    explicit DockWatch(std::unique_ptr<DockWatchState> state);
+    DockWatch() = default;  // open() makes them
 
     std::unique_ptr<DockWatchState> state_;
 };

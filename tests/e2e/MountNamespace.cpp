@@ -118,14 +118,48 @@ int run_step(const Step& step) {
     ::_exit(127);
 }
 
-// In the child: enters a private mount namespace, applies the steps and execs.
+bool write_file(const char* path, const char* text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::size_t size = std::strlen(text);
+    const bool whole = ::write(fd, text, size) == static_cast<ssize_t>(size);
+    ::close(fd);
+    return whole;
+}
+
+// In a new user namespace: root (of the namespace) is root of the machine.
+bool map_root_to_root() {
+    return write_file("/proc/self/uid_map", "0 0 1\n") &&
+           write_file("/proc/self/setgroups", "deny") &&
+           write_file("/proc/self/gid_map", "0 0 1\n");
+}
+
+// Not a failure: the child's note that the machine's uevents reach its
+// network namespace (no user namespace of its own).
+const int MACHINE_EVENTS = -100;
+
+// In the child: enters a private mount namespace (and network namespace),
+// applies the steps and execs.
 [[noreturn]] void child(const std::vector<Step>& steps, char* const* argv, int out_fd, int err_fd,
-                        int report_fd) {
+                        int report_fd, bool private_network) {
     int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
         fail(report_fd, -1);
     }
-    if (::unshare(CLONE_NEWNS) != 0) fail(report_fd, -2);
+    if (private_network) {
+        // unshare() changes nothing when it fails: without user namespaces,
+        // the mount and network namespaces alone.
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) == 0) {
+            if (!map_root_to_root()) fail(report_fd, -4);
+        } else {
+            if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) fail(report_fd, -2);
+            const Failure note{MACHINE_EVENTS, 0};
+            ssize_t ignored = ::write(report_fd, &note, sizeof note);
+            (void)ignored;
+        }
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        fail(report_fd, -2);
+    }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail(report_fd, -3);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (run_step(steps[i]) != 0) fail(report_fd, static_cast<int>(i));
@@ -151,8 +185,8 @@ bool drain(int fd, std::string& text) {
 
 }  // namespace
 
-MountNamespace::MountNamespace(std::map<std::string, std::string> fixtures)
-    : fixtures_(std::move(fixtures)) {}
+MountNamespace::MountNamespace(std::map<std::string, std::string> fixtures, Network network)
+    : fixtures_(std::move(fixtures)), network_(network) {}
 
 MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
                                            int timeout_ms) const {
@@ -178,7 +212,10 @@ MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
         }
         return result;
     }
-    if (pid == 0) child(steps, args.data(), out_pipe[1], err_pipe[1], report_pipe[1]);
+    if (pid == 0) {
+        child(steps, args.data(), out_pipe[1], err_pipe[1], report_pipe[1],
+              network_ == Network::PRIVATE);
+    }
 
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
@@ -187,14 +224,19 @@ MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
     // The report pipe closes on exec (or on the child's exit after a failure).
     Failure failure;
     ssize_t got;
-    do {
-        got = ::read(report_pipe[0], &failure, sizeof failure);
-    } while (got < 0 && errno == EINTR);
+    for (;;) {
+        do {
+            got = ::read(report_pipe[0], &failure, sizeof failure);
+        } while (got < 0 && errno == EINTR);
+        if (got != static_cast<ssize_t>(sizeof failure) || failure.step != MACHINE_EVENTS) break;
+        result.machine_events = true;
+    }
     ::close(report_pipe[0]);
     if (got == static_cast<ssize_t>(sizeof failure)) {
         std::string what = failure.step == -1   ? "redirect standard streams"
                            : failure.step == -2 ? "unshare(CLONE_NEWNS)"
                            : failure.step == -3 ? "make / private"
+                           : failure.step == -4 ? "map root in the new user namespace"
                            : failure.step == static_cast<int>(steps.size())
                                ? "exec " + argv[0]
                                : describe(steps[static_cast<std::size_t>(failure.step)]);
@@ -258,6 +300,20 @@ bool MountNamespace::available() {
                       ::mount("tmpfs", "/etc", "tmpfs", 0, "mode=0755") == 0;
             ::_exit(ok ? 0 : 1);
         }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return answer;
+}
+
+bool MountNamespace::network_available() {
+    static const bool answer = [] {
+        if (!available()) return false;
+        const pid_t pid = ::fork();
+        if (pid < 0) return false;
+        if (pid == 0) ::_exit(::unshare(CLONE_NEWNS | CLONE_NEWNET) == 0 ? 0 : 1);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -33,12 +33,20 @@
 //   a machine without those directories. An empty value leaves that entry out.
 // - any other path, e.g. "/proc/cpuinfo", "/proc/bus/input/devices" or
 //   "/usr/lib/os-release": the fixture is bind-mounted over the existing path.
-//   "/dev/null" as the fixture makes the file unreadable for the library, which only reads regular files; over
-//   a path that does not exist it is a no-op, since the file is missing anyway.
+//   "/dev/null" as the fixture makes the file unreadable for the library, which only reads regular
+//   files; over a path that does not exist it is a no-op, since the file is missing anyway.
 //
 // The child does unshare(CLONE_NEWNS), makes "/" private recursively (so
 // nothing leaks to the real machine), mounts, then execs the program. This
 // needs root; tests skip where available() is false.
+//
+// With Network::PRIVATE the program also gets a network namespace of its
+// own (unshare --mount --net), where it may inject kernel device events
+// (uevents) that reach only that namespace's listeners. Where user
+// namespaces are allowed, the namespaces belong to a new one (root mapped
+// to root), which also keeps the machine's own device events out; else the
+// machine's events reach it too (Result::machine_events). Tests skip where
+// network_available() is false.
 #include <map>
 #include <string>
 #include <vector>
@@ -48,15 +56,19 @@ public:
     static constexpr const char* SKIP_REASON = "needs root for a private mount namespace";
 
     struct Result {
-        std::string out;          // everything written to standard output
-        std::string err;          // everything written to standard error
-        int exit_code = -1;       // exit status, or -1 when killed by a signal
-        int signal = 0;           // the signal that ended the program, or 0
-        bool timed_out = false;   // killed because it ran past the timeout
-        std::string setup_error;  // why the namespace could not be set up, or empty
+        std::string out;              // everything written to standard output
+        std::string err;              // everything written to standard error
+        int exit_code = -1;           // exit status, or -1 when killed by a signal
+        int signal = 0;               // the signal that ended the program, or 0
+        bool timed_out = false;       // killed because it ran past the timeout
+        std::string setup_error;      // why the namespace could not be set up, or empty
+        bool machine_events = false;  // Network::PRIVATE: the machine's own uevents arrive too
     };
 
-    explicit MountNamespace(std::map<std::string, std::string> fixtures);
+    enum class Network { SHARED, PRIVATE };
+
+    explicit MountNamespace(std::map<std::string, std::string> fixtures,
+                            Network network = Network::SHARED);
 
     // Runs argv[0] with argv in the namespace; kills it after timeout_ms.
     Result run(const std::vector<std::string>& argv, int timeout_ms = 10000) const;
@@ -64,6 +76,10 @@ public:
     // True when this process may create a private mount namespace.
     static bool available();
 
+    // True when it may create private mount and network namespaces.
+    static bool network_available();
+
 private:
     std::map<std::string, std::string> fixtures_;
+    Network network_;
 };

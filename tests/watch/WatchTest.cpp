@@ -1,0 +1,161 @@
+// The dock watch end to end: corvane-watch-host runs the built libraries in
+// private mount and network namespaces, over a Steam Deck's fixture files
+// that it rewrites as a dock would, and injects the kernel's device events
+// into its own network namespace. The watch must read again exactly when an
+// event of the display, power or input devices came, and report exactly the
+// changes of those files.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Lines.h"
+#include "Machines.h"
+#include "MountNamespace.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string HOST = WATCH_HOST_PATH;
+const std::string FIXTURES = CORVANE_FIXTURES_DIR;
+
+const Machine HANDHELD_DECK = {"HandheldDeck",
+                               "steam-deck-lcd-apu-0405.cpuinfo",
+                               "steamos-3.7.16.os-release",
+                               DECK_DISCHARGING,
+                               "steam-deck-handheld",
+                               "steam-deck-handheld.devices",
+                               "steam-deck-lcd"};
+
+// What a dock does to the handheld Deck's files: the charger, and the TV on
+// DP-1 showing the picture while the Deck's own panel goes dark.
+const std::vector<std::string> DOCK_FILES = {
+    "write:/sys/class/power_supply/BAT1/status=Charging\\n",
+    "write:/sys/class/power_supply/ACAD/online=1\\n",
+    "write:/sys/class/drm/card0-DP-1/status=connected\\n",
+    "write:/sys/class/drm/card0-DP-1/enabled=enabled\\n",
+    "write:/sys/class/drm/card0-eDP-1/enabled=disabled\\n",
+};
+const std::vector<std::string> UNDOCK_FILES = {
+    "write:/sys/class/power_supply/BAT1/status=Discharging\\n",
+    "write:/sys/class/power_supply/ACAD/online=0\\n",
+    "write:/sys/class/drm/card0-DP-1/status=disconnected\\n",
+    "write:/sys/class/drm/card0-DP-1/enabled=disabled\\n",
+    "write:/sys/class/drm/card0-eDP-1/enabled=enabled\\n",
+};
+const std::string DOCK_INPUT_DEVICES = "copy:/proc/bus/input/devices=" + FIXTURES +
+                                       "/input/steam-deck-docked-usb-kb-mouse-pad.devices";
+
+class DockWatch : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!MountNamespace::network_available()) {
+            GTEST_SKIP() << "needs root for private mount and network namespaces";
+        }
+        // The files the test rewrites are copies, so the fixtures stay as they are.
+        fixtures = fixtures_of(HANDHELD_DECK, tmp);
+        fixtures["/sys/class/drm"] = tmp.copy(FIXTURES + "/drm/steam-deck-handheld", "drm");
+        fixtures["/proc/bus/input/devices"] =
+            tmp.copy(FIXTURES + "/input/steam-deck-handheld.devices", "input-devices");
+    }
+
+    // The host's lines for `commands`, with "reads=0" kept and any other
+    // count of reads written "reads=some".
+    std::vector<std::string> run(const std::vector<std::string>& commands, int timeout_ms = 60000) {
+        MountNamespace machine(fixtures, MountNamespace::Network::PRIVATE);
+        std::vector<std::string> argv = {HOST};
+        argv.insert(argv.end(), commands.begin(), commands.end());
+        const MountNamespace::Result r = machine.run(argv, timeout_ms);
+        EXPECT_EQ(r.setup_error, "");
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(r.err, "");
+        machine_events = r.machine_events;
+        std::vector<std::string> lines;
+        const std::regex some_reads("reads=[1-9][0-9]*");
+        for (const std::string& line : lines_of(r.out)) {
+            if (line.rfind("Corvane V", 0) == 0) continue;  // cv_init's banner
+            lines.push_back(std::regex_replace(line, some_reads, "reads=some"));
+        }
+        return lines;
+    }
+
+    TempDir tmp;
+    std::map<std::string, std::string> fixtures;
+    bool machine_events = false;  // the machine's own uevents reached the host too
+};
+
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const std::string HANDHELD = "docked=0 score=0 criteria=0,0,0,0,0,0";
+const std::string DOCKED = "docked=1 score=10 criteria=1,1,1,0,0,0";
+const std::string DOCKED_WITH_PERIPHERALS = "docked=1 score=16 criteria=1,1,1,1,1,1";
+
+TEST_F(DockWatch, DocksAndUndocksThroughKernelEvents) {
+    const std::vector<std::string> lines = run(concat({
+        {"open", "check"},
+        // The files change, but no event says so: nothing is read.
+        DOCK_FILES,
+        {"check", "event:change:drm", "event:change:power_supply", "readable", "check", "readable",
+         "check"},
+        // Keyboard, mouse and pad plugged in, but only a network event came.
+        {DOCK_INPUT_DEVICES, "event:add:net", "readable", "check", "event:add:input", "check"},
+        UNDOCK_FILES,
+        {"event:change:power_supply", "check", "check"},
+    }));
+    const std::vector<std::string> expected = {
+        "open CV_OK fd=yes",
+        "check changed=0 " + HANDHELD + " reads=0",
+        "check changed=0 " + HANDHELD + " reads=0",
+        "event change drm",
+        "event change power_supply",
+        "readable=1",
+        "check changed=1 " + DOCKED + " reads=some",
+        "readable=0",
+        "check changed=0 " + DOCKED + " reads=0",
+        "event add net",
+        "readable=1",
+        "check changed=0 " + DOCKED + " reads=0",
+        "event add input",
+        "check changed=1 " + DOCKED_WITH_PERIPHERALS + " reads=some",
+        "event change power_supply",
+        // One event reads everything again: the whole undocking at once.
+        "check changed=1 docked=0 score=6 criteria=0,0,0,1,1,1 reads=some",
+        "check changed=0 docked=0 score=6 criteria=0,0,0,1,1,1 reads=0",
+    };
+    if (machine_events && lines != expected) {
+        GTEST_SKIP() << "no user namespace here: the machine's own device events came in between";
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+// A storm of events of other devices (here the network's) costs no file
+// read and reports nothing; a watch's descriptor does not outlive it.
+TEST_F(DockWatch, AFloodOfOtherEventsReadsNothing) {
+    const std::vector<std::string> lines =
+        run({"open", "flood:100000:net", "check", "churn:10000"}, 240000);
+    const std::vector<std::string> expected = {
+        "open CV_OK fd=yes",
+        "flood events=100000 changed=0 reads=0",
+        "check changed=0 " + HANDHELD + " reads=0",
+        "churn open_fds_grew=0",
+    };
+    if (machine_events && lines != expected && lines.size() == expected.size() &&
+        lines[3] == expected[3]) {
+        GTEST_SKIP() << "no user namespace here: the machine's own device events came in between";
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+// Two watches on two threads at once (the sanitizer builds run this too).
+TEST_F(DockWatch, TwoWatchesOnTwoThreads) {
+    EXPECT_EQ(run({"threads:50"}), std::vector<std::string>{"threads readings=ok"});
+}
+
+}  // namespace
