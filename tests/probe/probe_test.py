@@ -39,6 +39,7 @@ OPTION_CASES = [
     (["stray"], 2, "", "unexpected argument 'stray'"),
     (["--dump"], 2, "", "option '--dump' needs a directory"),
     (["--json", "--bogus"], 2, "", "Try 'corvane-probe --help'."),
+    (["--watch", "--dump", "somewhere"], 2, "", "'--watch' and '--dump' exclude each other"),
 ]
 for args, status, out_start, err_part in OPTION_CASES:
     r = run(*args)

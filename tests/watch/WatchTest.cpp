@@ -153,6 +153,56 @@ TEST_F(DockWatch, AFloodOfOtherEventsReadsNothing) {
     EXPECT_EQ(lines, expected);
 }
 
+#ifdef PROBE_PATH
+// corvane-probe --watch follows the same dock, one line per change, and ends
+// with status 0 on SIGTERM (text) or SIGINT (JSON).
+TEST_F(DockWatch, ProbeWatchPrintsEachChange) {
+    const std::string probe = PROBE_PATH;
+    const std::regex time("^\\| 20[0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9:]{8}Z  ");
+    const std::regex json_time("\"time\":\"20[0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9:]{8}Z\"");
+    std::vector<std::string> text = run(concat({
+        {"spawn:" + probe + " --watch", "await:Watching"},
+        DOCK_FILES,
+        {"event:change:drm", "await:docked: yes", "stop:TERM"},
+    }));
+    for (std::string& line : text) line = std::regex_replace(line, time, "| TIME  ");
+    EXPECT_EQ(text, (std::vector<std::string>{
+                        "| Dock",
+                        "|   charging +3:               no",
+                        "|   external monitor +4:       no",
+                        "|   non-native resolution +3:  no",
+                        "|   keyboard +1:               no",
+                        "|   mouse +2:                  no",
+                        "|   external controller +3:    no",
+                        "|   score:                     0 of 9 needed",
+                        "|   docked:                    no",
+                        "| Watching the kernel's device events",
+                        "event change drm",
+                        "| TIME  charging: yes, external monitor: yes, non-native resolution: yes, "
+                        "docked: yes  (score 10 of 9, docked: yes)",
+                        "exit=0",
+                    }));
+
+    // The files are shared by both runs: back to the handheld first.
+    std::vector<std::string> json = run(concat({
+        UNDOCK_FILES,
+        {"spawn:" + probe + " --watch --json", "await:\"events\""},
+        DOCK_FILES,
+        {"event:change:power_supply", "await:changed", "stop:INT"},
+    }));
+    for (std::string& line : json) line = std::regex_replace(line, json_time, "\"time\":T");
+    ASSERT_EQ(json.size(), 4u);
+    EXPECT_EQ(json[0].rfind("| {\"time\":T,\"dock\":{\"criteria\":[{\"name\":\"charging\"", 0), 0u)
+        << json[0];
+    EXPECT_NE(json[0].find("\"docked\":false,\"events\":true}"), std::string::npos) << json[0];
+    EXPECT_EQ(json[2],
+              "| {\"time\":T,\"changed\":{\"charging\":true,\"external monitor\":true,"
+              "\"non-native resolution\":true,\"docked\":true},\"score\":10,\"threshold\":9,"
+              "\"docked\":true}");
+    EXPECT_EQ(json[3], "exit=0");
+}
+#endif
+
 // Two watches on two threads at once (the sanitizer builds run this too).
 TEST_F(DockWatch, TwoWatchesOnTwoThreads) {
     EXPECT_EQ(run({"threads:50"}), std::vector<std::string>{"threads readings=ok"});

@@ -23,6 +23,12 @@
 //                         while this one injects N drm events:
 //                         "threads readings=ok|missing"
 //   close                 cv_watch_close
+//   spawn:PROGRAM ARG...  starts PROGRAM (in these namespaces), its standard
+//                         output to a pipe read by the next two commands
+//   await:TEXT            prints the program's lines, "| LINE", until one
+//                         holds TEXT (10 s at most: "await timed out")
+//   stop:INT|TERM         sends the program SIGINT or SIGTERM, prints the rest
+//                         of its lines and "exit=STATUS" (or "signal=N")
 //
 // Exits 0, 1 when a library call failed (with a "fail:" line), 2 on an
 // unknown command.
@@ -31,9 +37,12 @@
 #include <fcntl.h>
 #include <linux/netlink.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -41,6 +50,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -259,6 +269,84 @@ void threads(long events) {
     std::printf("threads readings=%s\n", missing.load() == 0 ? "ok" : "missing");
 }
 
+// ---- a program started beside the watch --------------------------------
+
+pid_t child = -1;
+int child_out = -1;
+std::string child_text;  // read from the program, not yet printed as lines
+
+void spawn(const std::string& command_line) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= command_line.size()) {
+        const std::size_t end = std::min(command_line.find(' ', start), command_line.size());
+        if (end > start) words.push_back(command_line.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    int out[2];
+    if (words.empty() || ::pipe2(out, O_CLOEXEC) != 0) {
+        fail("spawn " + command_line);
+        return;
+    }
+    std::fflush(stdout);
+    child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        const int null_fd = ::open("/dev/null", O_WRONLY);
+        ::dup2(null_fd, 2);  // the library's lines: this test reads only the report
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    child_out = out[0];
+}
+
+// Prints the program's whole lines read so far; true when one held `text`.
+bool print_child_lines(const std::string& text) {
+    bool found = false;
+    std::size_t end;
+    while ((end = child_text.find('\n')) != std::string::npos) {
+        const std::string line = child_text.substr(0, end);
+        child_text.erase(0, end + 1);
+        std::printf("| %s\n", line.c_str());
+        if (!text.empty() && line.find(text) != std::string::npos) {
+            found = true;
+            break;
+        }
+    }
+    return found;
+}
+
+// Reads the program's output until a line holds `text` or `timeout_ms` pass
+// (or, for an empty `text`, until it ends).
+bool await_child(const std::string& text, int timeout_ms) {
+    if (print_child_lines(text)) return true;
+    char buffer[4096];
+    for (int waited = 0; waited < timeout_ms; waited += 10) {
+        pollfd ready{child_out, POLLIN, 0};
+        if (::poll(&ready, 1, 10) <= 0) continue;
+        const ssize_t size = ::read(child_out, buffer, sizeof buffer);
+        if (size <= 0) return text.empty();
+        child_text.append(buffer, static_cast<std::size_t>(size));
+        if (print_child_lines(text)) return true;
+    }
+    return false;
+}
+
+void stop(const std::string& signal_name) {
+    ::kill(child, signal_name == "INT" ? SIGINT : SIGTERM);
+    await_child("", 10000);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status)) std::printf("exit=%d\n", WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) std::printf("signal=%d\n", WTERMSIG(status));
+    ::close(child_out);
+    child = -1;
+}
+
 // "a:b" after the command's name: the text before and after the first
 // separator.
 std::pair<std::string, std::string> split(const std::string& text, char separator) {
@@ -298,6 +386,12 @@ bool run(const std::string& command) {
         churn(std::atol(rest.c_str()));
     } else if (name == "threads") {
         threads(std::atol(rest.c_str()));
+    } else if (name == "spawn") {
+        spawn(rest);
+    } else if (name == "await") {
+        if (!await_child(rest, 10000)) std::printf("await timed out\n");
+    } else if (name == "stop") {
+        stop(rest);
     } else if (name == "close") {
         cv_watch_close(watch);
         watch = nullptr;

@@ -10,6 +10,8 @@ Options parse_options(int argc, char** argv) {
             options.json = true;
         } else if (arg == "--flags") {
             options.list_flags = true;
+        } else if (arg == "--watch") {
+            options.watch = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
@@ -27,11 +29,14 @@ Options parse_options(int argc, char** argv) {
             return options;
         }
     }
+    if (options.watch && !options.dump_dir.empty()) {
+        options.error = "options '--watch' and '--dump' exclude each other";
+    }
     return options;
 }
 
 std::string usage_text() {
-    return "Usage: corvane-probe [--json] [--flags] [--dump DIR] [--help] [--version]\n"
+    return "Usage: corvane-probe [--json] [--flags] [--watch] [--dump DIR] [--help] [--version]\n"
            "Shows what a host program learns from libCorvaneLibShared on this machine:\n"
            "platform, device class and Steam Deck model, dock state and each of its\n"
            "criteria, battery, processor and OS release. The library's own console\n"
@@ -40,6 +45,11 @@ std::string usage_text() {
            "  --json      print one JSON object instead of text\n"
            "  --flags     list the processor feature flags, sorted (with --json as the\n"
            "              array \"flags\" of \"cpu\")\n"
+           "  --watch     print the Dock section, then a line each time a criterion or\n"
+           "              the judgement changes (time, what changed, score, docked),\n"
+           "              until interrupted (SIGINT or SIGTERM: exit status 0); with\n"
+           "              --json one JSON object per line. It follows the kernel's\n"
+           "              device events, or reads every 2 seconds where there are none\n"
            "  --dump DIR  copy every system file the library reads on this machine into\n"
            "              DIR, laid out as below the root directory (DIR/proc/cpuinfo,\n"
            "              DIR/sys/class/power_supply/...), print their names and exit;\n"

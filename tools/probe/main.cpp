@@ -1,12 +1,14 @@
 // corvane-probe: shows what a host program learns from the library on this
-// machine, as text or (--json) as one JSON object, or copies the system files
-// the library reads (--dump DIR).
+// machine, as text or (--json) as one JSON object, follows the dock state as
+// it changes (--watch), or copies the system files the library reads
+// (--dump DIR).
 #include <CorvaneLib/CorvaneLib.h>
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
 
+#include "DockWatching.h"
 #include "JsonReport.h"
 #include "MachineDump.h"
 #include "Options.h"
@@ -45,6 +47,14 @@ int dump(const std::string& dir) {
 
 int run(const Options& options) {
     if (!options.dump_dir.empty()) return dump(options.dump_dir);
+    if (options.watch) {
+        CorvaneLib::set_console_sink(to_standard_error, nullptr);
+        if (!CorvaneLib::CV_Init()) {
+            std::cerr << "corvane-probe: the library could not set up its platform object\n";
+            return 1;
+        }
+        return watch_dock(options.json);
+    }
     Snapshot snapshot;
     if (!probe(snapshot)) return 1;
     if (options.json) {
