@@ -5,7 +5,9 @@
 // event of the display, power or input devices came, and report exactly the
 // changes of those files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -151,6 +153,42 @@ TEST_F(DockWatch, AFloodOfOtherEventsReadsNothing) {
         GTEST_SKIP() << "no user namespace here: the machine's own device events came in between";
     }
     EXPECT_EQ(lines, expected);
+}
+
+// An idle check is one system call: the recvfrom() that finds nothing
+// waiting (strace counts them between the host's two marks).
+TEST_F(DockWatch, AnIdleCheckIsOneSystemCall) {
+    const std::string strace = "/usr/bin/strace";
+    if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    const std::string trace = tmp / "trace";
+    MountNamespace machine(fixtures, MountNamespace::Network::PRIVATE);
+    const MountNamespace::Result r =
+        machine.run({strace, "-qq", "-o", trace, HOST, "open", "idle:1000"}, 60000);
+    ASSERT_EQ(r.setup_error, "");
+    if (r.exit_code != 0 && r.out.find("idle checks") == std::string::npos) {
+        GTEST_SKIP() << "strace cannot trace here: " << r.err;
+    }
+    EXPECT_NE(r.out.find("idle checks=1000 changed=0"), std::string::npos) << r.out;
+
+    std::ifstream file(trace);
+    std::string line;
+    bool inside = false;
+    int calls = 0, other = 0;
+    std::string first_other;
+    while (std::getline(file, line)) {
+        if (line.find("\"idle-begin\"") != std::string::npos) {
+            inside = true;
+        } else if (line.find("\"idle-end\"") != std::string::npos) {
+            inside = false;
+        } else if (inside) {
+            ++calls;
+            if (line.rfind("recvfrom(", 0) != 0 || line.find("= -1 EAGAIN") == std::string::npos) {
+                if (other++ == 0) first_other = line;
+            }
+        }
+    }
+    EXPECT_EQ(calls, 1000);
+    EXPECT_EQ(other, 0) << first_other;
 }
 
 #ifdef PROBE_PATH

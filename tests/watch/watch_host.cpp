@@ -16,6 +16,9 @@
 //   event:ACTION:SUBSYSTEM
 //                         injects a uevent of /devices/corvane-test with that
 //                         ACTION and SUBSYSTEM: "event ACTION SUBSYSTEM"
+//   idle:N                N checks with no event pending, between two marks
+//                         for strace: write(-1, "idle-begin"/"idle-end"):
+//                         "idle checks=N changed=C"
 //   flood:N:SUBSYSTEM     N events of SUBSYSTEM, a check after every 100:
 //                         "flood events=N changed=C reads=R"
 //   churn:N               N watches opened and closed: "churn open_fds_grew=G"
@@ -193,6 +196,21 @@ void check() {
                 c.changed, (int)s.docked, (int)s.score, (int)s.charging, (int)s.external_monitor,
                 (int)s.non_native_resolution, (int)s.keyboard, (int)s.mouse,
                 (int)s.external_controller, c.reads);
+}
+
+void idle(long checks) {
+    cv_dock_signals signals{};
+    signals.size = sizeof signals;
+    int changed = 0, changes = 0;
+    std::fflush(stdout);
+    ssize_t ignored = ::write(-1, "idle-begin", 10);
+    for (long i = 0; i < checks; ++i) {
+        cv_watch_check(watch, &signals, &changed);
+        changes += changed;
+    }
+    ignored = ::write(-1, "idle-end", 8);
+    (void)ignored;
+    std::printf("idle checks=%ld changed=%d\n", checks, changes);
 }
 
 void flood(long events, const std::string& subsystem) {
@@ -379,6 +397,8 @@ bool run(const std::string& command) {
         } else {
             fail("inject " + rest);
         }
+    } else if (name == "idle") {
+        idle(std::atol(rest.c_str()));
     } else if (name == "flood") {
         const auto [count, subsystem] = split(rest, ':');
         flood(std::atol(count.c_str()), subsystem);
