@@ -134,29 +134,19 @@ bool map_root_to_root() {
            write_file("/proc/self/gid_map", "0 0 1\n");
 }
 
-// Not a failure: the child's note that the machine's uevents reach its
-// network namespace (no user namespace of its own).
-const int MACHINE_EVENTS = -100;
-
-// In the child: enters a private mount namespace (and network namespace),
-// applies the steps and execs.
+// In the child: enters a private mount namespace (and network and user
+// namespaces, as asked), applies the steps and execs.
 [[noreturn]] void child(const std::vector<Step>& steps, char* const* argv, int out_fd, int err_fd,
-                        int report_fd, bool private_network) {
+                        int report_fd, MountNamespace::Network network) {
     int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
         fail(report_fd, -1);
     }
-    if (private_network) {
-        // unshare() changes nothing when it fails: without user namespaces,
-        // the mount and network namespaces alone.
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) == 0) {
-            if (!map_root_to_root()) fail(report_fd, -4);
-        } else {
-            if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) fail(report_fd, -2);
-            const Failure note{MACHINE_EVENTS, 0};
-            ssize_t ignored = ::write(report_fd, &note, sizeof note);
-            (void)ignored;
-        }
+    if (network == MountNamespace::Network::SANDBOXED) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0) fail(report_fd, -2);
+        if (!map_root_to_root()) fail(report_fd, -4);
+    } else if (network == MountNamespace::Network::PRIVATE) {
+        if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) fail(report_fd, -2);
     } else if (::unshare(CLONE_NEWNS) != 0) {
         fail(report_fd, -2);
     }
@@ -213,8 +203,7 @@ MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
         return result;
     }
     if (pid == 0) {
-        child(steps, args.data(), out_pipe[1], err_pipe[1], report_pipe[1],
-              network_ == Network::PRIVATE);
+        child(steps, args.data(), out_pipe[1], err_pipe[1], report_pipe[1], network_);
     }
 
     ::close(out_pipe[1]);
@@ -224,17 +213,13 @@ MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
     // The report pipe closes on exec (or on the child's exit after a failure).
     Failure failure;
     ssize_t got;
-    for (;;) {
-        do {
-            got = ::read(report_pipe[0], &failure, sizeof failure);
-        } while (got < 0 && errno == EINTR);
-        if (got != static_cast<ssize_t>(sizeof failure) || failure.step != MACHINE_EVENTS) break;
-        result.machine_events = true;
-    }
+    do {
+        got = ::read(report_pipe[0], &failure, sizeof failure);
+    } while (got < 0 && errno == EINTR);
     ::close(report_pipe[0]);
     if (got == static_cast<ssize_t>(sizeof failure)) {
         std::string what = failure.step == -1   ? "redirect standard streams"
-                           : failure.step == -2 ? "unshare(CLONE_NEWNS)"
+                           : failure.step == -2 ? "unshare (new namespaces)"
                            : failure.step == -3 ? "make / private"
                            : failure.step == -4 ? "map root in the new user namespace"
                            : failure.step == static_cast<int>(steps.size())
@@ -308,16 +293,28 @@ bool MountNamespace::available() {
     return answer;
 }
 
+namespace {
+
+// Whether a child may enter new namespaces of these kinds.
+bool child_may_unshare(int kinds) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) ::_exit(::unshare(kinds) == 0 ? 0 : 1);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
 bool MountNamespace::network_available() {
-    static const bool answer = [] {
-        if (!available()) return false;
-        const pid_t pid = ::fork();
-        if (pid < 0) return false;
-        if (pid == 0) ::_exit(::unshare(CLONE_NEWNS | CLONE_NEWNET) == 0 ? 0 : 1);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }();
+    static const bool answer = available() && child_may_unshare(CLONE_NEWNS | CLONE_NEWNET);
+    return answer;
+}
+
+bool MountNamespace::sandbox_available() {
+    static const bool answer =
+        available() && child_may_unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET);
     return answer;
 }

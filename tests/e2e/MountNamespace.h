@@ -42,11 +42,12 @@
 //
 // With Network::PRIVATE the program also gets a network namespace of its
 // own (unshare --mount --net), where it may inject kernel device events
-// (uevents) that reach only that namespace's listeners. Where user
-// namespaces are allowed, the namespaces belong to a new one (root mapped
-// to root), which also keeps the machine's own device events out; else the
-// machine's events reach it too (Result::machine_events). Tests skip where
-// network_available() is false.
+// (uevents) that reach that namespace's listeners; the machine's own device
+// events reach them too. Network::SANDBOXED puts the mount and network
+// namespaces in a new user namespace (root mapped to root), as a sandbox
+// such as Flatpak without network access does: the kernel's device events
+// never reach it. Tests skip where network_available() or
+// sandbox_available() is false.
 #include <map>
 #include <string>
 #include <vector>
@@ -56,16 +57,15 @@ public:
     static constexpr const char* SKIP_REASON = "needs root for a private mount namespace";
 
     struct Result {
-        std::string out;              // everything written to standard output
-        std::string err;              // everything written to standard error
-        int exit_code = -1;           // exit status, or -1 when killed by a signal
-        int signal = 0;               // the signal that ended the program, or 0
-        bool timed_out = false;       // killed because it ran past the timeout
-        std::string setup_error;      // why the namespace could not be set up, or empty
-        bool machine_events = false;  // Network::PRIVATE: the machine's own uevents arrive too
+        std::string out;          // everything written to standard output
+        std::string err;          // everything written to standard error
+        int exit_code = -1;       // exit status, or -1 when killed by a signal
+        int signal = 0;           // the signal that ended the program, or 0
+        bool timed_out = false;   // killed because it ran past the timeout
+        std::string setup_error;  // why the namespace could not be set up, or empty
     };
 
-    enum class Network { SHARED, PRIVATE };
+    enum class Network { SHARED, PRIVATE, SANDBOXED };
 
     explicit MountNamespace(std::map<std::string, std::string> fixtures,
                             Network network = Network::SHARED);
@@ -78,6 +78,9 @@ public:
 
     // True when it may create private mount and network namespaces.
     static bool network_available();
+
+    // True when it may also create them in a user namespace of their own.
+    static bool sandbox_available();
 
 private:
     std::map<std::string, std::string> fixtures_;

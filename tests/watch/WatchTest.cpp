@@ -64,9 +64,27 @@ protected:
     }
 
     // The host's lines for `commands`, with "reads=0" kept and any other
-    // count of reads written "reads=some".
-    std::vector<std::string> run(const std::vector<std::string>& commands, int timeout_ms = 60000) {
-        MountNamespace machine(fixtures, MountNamespace::Network::PRIVATE);
+    // count of reads written "reads=some". The machine's own device events
+    // reach the namespace too: a run that heard one of those is made again,
+    // up to five times in all.
+    std::vector<std::string> run(const std::vector<std::string>& commands,
+                                 MountNamespace::Network network = MountNamespace::Network::PRIVATE,
+                                 int timeout_ms = 60000) {
+        std::vector<std::string> lines;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            std::string foreign;
+            lines = run_once(commands, network, timeout_ms, foreign);
+            if (foreign == "foreign=0") break;
+            std::fprintf(stderr, "the machine's device events came in between (%s): again\n",
+                         foreign.c_str());
+        }
+        return lines;
+    }
+
+    std::vector<std::string> run_once(const std::vector<std::string>& commands,
+                                      MountNamespace::Network network, int timeout_ms,
+                                      std::string& foreign) {
+        MountNamespace machine(fixtures, network);
         std::vector<std::string> argv = {HOST};
         argv.insert(argv.end(), commands.begin(), commands.end());
         const MountNamespace::Result r = machine.run(argv, timeout_ms);
@@ -74,11 +92,14 @@ protected:
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_EQ(r.err, "");
-        machine_events = r.machine_events;
         std::vector<std::string> lines;
         const std::regex some_reads("reads=[1-9][0-9]*");
         for (const std::string& line : lines_of(r.out)) {
             if (line.rfind("Corvane V", 0) == 0) continue;  // cv_init's banner
+            if (line.rfind("foreign=", 0) == 0) {
+                foreign = line;
+                continue;
+            }
             lines.push_back(std::regex_replace(line, some_reads, "reads=some"));
         }
         return lines;
@@ -86,7 +107,6 @@ protected:
 
     TempDir tmp;
     std::map<std::string, std::string> fixtures;
-    bool machine_events = false;  // the machine's own uevents reached the host too
 };
 
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
@@ -131,28 +151,41 @@ TEST_F(DockWatch, DocksAndUndocksThroughKernelEvents) {
         "check changed=1 docked=0 score=6 criteria=0,0,0,1,1,1 reads=some",
         "check changed=0 docked=0 score=6 criteria=0,0,0,1,1,1 reads=0",
     };
-    if (machine_events && lines != expected) {
-        GTEST_SKIP() << "no user namespace here: the machine's own device events came in between";
-    }
     EXPECT_EQ(lines, expected);
 }
 
 // A storm of events of other devices (here the network's) costs no file
 // read and reports nothing; a watch's descriptor does not outlive it.
 TEST_F(DockWatch, AFloodOfOtherEventsReadsNothing) {
-    const std::vector<std::string> lines =
-        run({"open", "flood:100000:net", "check", "churn:10000"}, 240000);
+    const std::vector<std::string> lines = run({"open", "flood:100000:net", "check", "churn:10000"},
+                                               MountNamespace::Network::PRIVATE, 240000);
     const std::vector<std::string> expected = {
         "open CV_OK fd=yes",
         "flood events=100000 changed=0 reads=0",
         "check changed=0 " + HANDHELD + " reads=0",
         "churn open_fds_grew=0",
     };
-    if (machine_events && lines != expected && lines.size() == expected.size() &&
-        lines[3] == expected[3]) {
-        GTEST_SKIP() << "no user namespace here: the machine's own device events came in between";
-    }
     EXPECT_EQ(lines, expected);
+}
+
+// In a sandbox whose network namespace the kernel's device events never
+// reach (Flatpak without network access), the watch has no descriptor and
+// reads again by the clock: after 2 seconds, not before.
+TEST_F(DockWatch, InASandboxItGoesByTheClock) {
+    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
+    const std::vector<std::string> lines =
+        run(concat({{"open", "check"},
+                    DOCK_FILES,
+                    {"event:change:drm", "check", "sleep:2100", "check", "check"}}),
+            MountNamespace::Network::SANDBOXED);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "open CV_OK fd=no",
+                         "check changed=0 " + HANDHELD + " reads=0",
+                         "event change drm",
+                         "check changed=0 " + HANDHELD + " reads=0",
+                         "check changed=1 " + DOCKED + " reads=some",
+                         "check changed=0 " + DOCKED + " reads=0",
+                     }));
 }
 
 // An idle check is one system call: the recvfrom() that finds nothing

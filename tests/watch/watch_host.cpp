@@ -25,6 +25,7 @@
 //   threads:N             two threads, each with a watch of its own, check
 //                         while this one injects N drm events:
 //                         "threads readings=ok|missing"
+//   sleep:MS              waits MS milliseconds
 //   close                 cv_watch_close
 //   spawn:PROGRAM ARG...  starts PROGRAM (in these namespaces), its standard
 //                         output to a pipe read by the next two commands
@@ -32,6 +33,11 @@
 //                         holds TEXT (10 s at most: "await timed out")
 //   stop:INT|TERM         sends the program SIGINT or SIGTERM, prints the rest
 //                         of its lines and "exit=STATUS" (or "signal=N")
+//
+// Last, "foreign=N": the device events of the display, power and input
+// devices that came from the machine rather than from this host (a network
+// namespace of the machine's user namespace hears those too); a test that
+// sees some runs again.
 //
 // Exits 0, 1 when a library call failed (with a "fail:" line), 2 on an
 // unknown command.
@@ -119,6 +125,54 @@ bool inject(const std::string& action, const std::string& subsystem) {
     const nlmsgerr* verdict = static_cast<const nlmsgerr*>(NLMSG_DATA(answer));
     if (verdict->error != 0) errno = -verdict->error;
     return verdict->error == 0;
+}
+
+// ---- the machine's own events --------------------------------------------
+
+const char* const OWN_DEVPATH = "DEVPATH=/devices/corvane-test";
+
+int listener = -1;  // hears every event of this network namespace
+
+void listen_to_everything() {
+    listener =
+        ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    sockaddr_nl address{};
+    address.nl_family = AF_NETLINK;
+    address.nl_groups = 1;
+    if (listener >= 0 &&
+        ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(listener);
+        listener = -1;
+    }
+    if (listener >= 0) {
+        int size = 8 << 20;  // a flood's worth
+        ::setsockopt(listener, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size);
+    }
+}
+
+// The events of interest not injected here; -1 when some were lost.
+long foreign_events = 0;
+
+void count_foreign_events() {
+    char buffer[8192];
+    for (;;) {
+        const ssize_t size = ::recv(listener, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (size < 0) {
+            if (errno == ENOBUFS) foreign_events = -1;
+            if (errno == ENOBUFS || errno == EINTR) continue;
+            return;
+        }
+        const std::string message(buffer, static_cast<std::size_t>(size));
+        bool own = false, relevant = false;
+        for (std::size_t start = 0; start < message.size();) {
+            const std::string text = message.c_str() + start;
+            own = own || text == OWN_DEVPATH;
+            relevant = relevant || text == "SUBSYSTEM=drm" || text == "SUBSYSTEM=power_supply" ||
+                       text == "SUBSYSTEM=input";
+            start += text.size() + 1;
+        }
+        if (relevant && !own && foreign_events >= 0) ++foreign_events;
+    }
 }
 
 // ---- commands --------------------------------------------------------------
@@ -221,6 +275,7 @@ void flood(long events, const std::string& subsystem) {
             return;
         }
         if (i % 100 == 0 || i == events) {
+            count_foreign_events();
             const Checked c = check_once(watch);
             changed += c.changed == 1;
             reads += c.reads;
@@ -412,6 +467,8 @@ bool run(const std::string& command) {
         if (!await_child(rest, 10000)) std::printf("await timed out\n");
     } else if (name == "stop") {
         stop(rest);
+    } else if (name == "sleep") {
+        ::usleep(static_cast<useconds_t>(std::atol(rest.c_str()) * 1000));
     } else if (name == "close") {
         cv_watch_close(watch);
         watch = nullptr;
@@ -430,10 +487,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     calibrate();
+    listen_to_everything();
     for (int i = 1; i < argc; ++i) {
         std::fflush(stdout);
         if (!run(argv[i])) return 2;
+        count_foreign_events();
     }
     cv_watch_close(watch);
+    std::printf("foreign=%ld\n", foreign_events);
     return failed;
 }
