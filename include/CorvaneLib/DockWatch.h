@@ -42,8 +42,9 @@ public:
     // dock (or, without events, when 2 seconds have passed), reads the
     // signals again. Sets `signals` to the latest reading and returns true
     // when that reading is new and differs from the one before it in any
-    // criterion's `holds` or in `docked`. Reads no file and makes at most one
-    // system call when no event of interest arrived.
+    // criterion's `holds` or in `docked`. Reads no file and prints nothing
+    // when no event of interest arrived; with no event at all it is one
+    // system call.
     bool check(FDockSignals& signals);
 
 private:
