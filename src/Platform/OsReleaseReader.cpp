@@ -78,11 +78,10 @@ void OsReleaseReader::parse(std::string_view text, FOSVerInfo& info) {
 
     std::int32_t number = 0;
     const IntParse result = parse_int(version, number);
-    if (result == IntParse::OK) {
-        info.version = number;
-    } else {
-        Console::err(parse_error_text(result));
-    }
+    if (result == IntParse::OK) info.version = number;
+    // Printed last, once no view into `text` is used any more: a host's sink
+    // may run a query, which reads its file into the buffer `text` is in.
+    if (result != IntParse::OK) Console::err(parse_error_text(result));
 }
 
 }  // namespace CorvaneLib

@@ -12,11 +12,12 @@ namespace CorvaneLib {
 class OsReleaseReader {
 public:
     // Reads root + "/etc/os-release", or root + "/usr/lib/os-release" when the
-    // first cannot be opened. Never returns null.
+    // first cannot be read (see FileReader). Never returns null.
     static std::shared_ptr<FOSVerInfo> read(const std::string& root);
 
     // Fills `info` from the file's text; the last line of a key wins. Prints a
-    // line on standard error when VERSION is missing or has no leading number.
+    // line on standard error when VERSION is missing or has no leading number,
+    // after the last use of `text` (see CpuInfoReader::parse).
     static void parse(std::string_view text, FOSVerInfo& info);
 };
 

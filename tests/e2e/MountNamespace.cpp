@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -135,9 +136,11 @@ bool map_root_to_root() {
 }
 
 // In the child: enters a private mount namespace (and network and user
-// namespaces, as asked), applies the steps and execs.
-[[noreturn]] void child(const std::vector<Step>& steps, char* const* argv, int out_fd, int err_fd,
-                        int report_fd, MountNamespace::Network network) {
+// namespaces, as asked), applies the steps, then execs argv, or with a body
+// calls it and exits with what it returns.
+[[noreturn]] void child(const std::vector<Step>& steps, char* const* argv,
+                        const std::function<int()>* body, int out_fd, int err_fd, int report_fd,
+                        MountNamespace::Network network) {
     int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
         fail(report_fd, -1);
@@ -153,6 +156,12 @@ bool map_root_to_root() {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail(report_fd, -3);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (run_step(steps[i]) != 0) fail(report_fd, static_cast<int>(i));
+    }
+    if (body != nullptr) {
+        ::close(report_fd);  // set up: the parent stops waiting for a failure
+        const int status = (*body)();
+        std::fflush(nullptr);
+        ::_exit(status);
     }
     ::execv(argv[0], argv);
     fail(report_fd, static_cast<int>(steps.size()));
@@ -180,6 +189,17 @@ MountNamespace::MountNamespace(std::map<std::string, std::string> fixtures, Netw
 
 MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
                                            int timeout_ms) const {
+    return start(argv, nullptr, timeout_ms);
+}
+
+MountNamespace::Result MountNamespace::call(const std::function<int()>& body,
+                                            int timeout_ms) const {
+    return start({"(a function of this process)"}, &body, timeout_ms);
+}
+
+MountNamespace::Result MountNamespace::start(const std::vector<std::string>& argv,
+                                             const std::function<int()>* body,
+                                             int timeout_ms) const {
     Result result;
     const std::vector<Step> steps = plan(fixtures_);
     std::vector<char*> args;
@@ -203,7 +223,7 @@ MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
         return result;
     }
     if (pid == 0) {
-        child(steps, args.data(), out_pipe[1], err_pipe[1], report_pipe[1], network_);
+        child(steps, args.data(), body, out_pipe[1], err_pipe[1], report_pipe[1], network_);
     }
 
     ::close(out_pipe[1]);

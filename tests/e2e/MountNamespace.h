@@ -48,6 +48,7 @@
 // such as Flatpak without network access does: the kernel's device events
 // never reach it. Tests skip where network_available() or
 // sandbox_available() is false.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ public:
     // Runs argv[0] with argv in the namespace; kills it after timeout_ms.
     Result run(const std::vector<std::string>& argv, int timeout_ms = 10000) const;
 
+    // Calls `body` in a forked copy of this process, in the namespace, for a
+    // test of code linked into the test itself: exit_code is what it returns,
+    // out and err what it wrote to file descriptors 1 and 2. Call it while
+    // the test runs one thread only.
+    Result call(const std::function<int()>& body, int timeout_ms = 10000) const;
+
     // True when this process may create a private mount namespace.
     static bool available();
 
@@ -83,6 +90,9 @@ public:
     static bool sandbox_available();
 
 private:
+    Result start(const std::vector<std::string>& argv, const std::function<int()>* body,
+                 int timeout_ms) const;
+
     std::map<std::string, std::string> fixtures_;
     Network network_;
 };

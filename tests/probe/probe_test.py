@@ -122,9 +122,13 @@ with tempfile.TemporaryDirectory() as tmp:
         if os.path.isfile(path) and os.access(path, os.R_OK):
             with open(path, "rb") as f, open(target + path, "rb") as g:
                 check("--dump", f.read() == g.read(), path + " differs")
-    with open(target + "/proc/cpuinfo") as f:
-        processors = sum(1 for line in f if line.startswith("processor"))
-    check("--dump", processors == os.cpu_count(), "%d processors in the copy" % processors)
+    # /proc/cpuinfo (whose numbers change) is copied whole: all its processors.
+    def processors_in(path):
+        with open(path) as f:
+            return sum(1 for line in f if line.startswith("processor"))
+    processors = processors_in(target + "/proc/cpuinfo")
+    check("--dump", processors == processors_in("/proc/cpuinfo"),
+          "%d processors in the copy" % processors)
     for directory in ("/sys/class/power_supply", "/sys/class/drm"):
         if os.path.isdir(directory):
             check("--dump", os.path.isdir(target + directory), directory + " not made")
