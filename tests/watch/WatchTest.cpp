@@ -193,6 +193,11 @@ TEST_F(DockWatch, InASandboxItGoesByTheClock) {
 TEST_F(DockWatch, AnIdleCheckIsOneSystemCall) {
     const std::string strace = "/usr/bin/strace";
     if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    // Its runtime makes system calls of its own, and its leak checker does
+    // not run under ptrace.
+    GTEST_SKIP() << "not in an AddressSanitizer build";
+#endif
     const std::string trace = tmp / "trace";
     MountNamespace machine(fixtures, MountNamespace::Network::PRIVATE);
     const MountNamespace::Result r =
