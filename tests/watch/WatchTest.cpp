@@ -90,7 +90,9 @@ protected:
         const MountNamespace::Result r = machine.run(argv, timeout_ms);
         EXPECT_EQ(r.setup_error, "");
         EXPECT_FALSE(r.timed_out);
-        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        // A kernel that takes no injected events (before Linux 4.18): the test skips.
+        injection_refused = r.out.find("fail: inject") != std::string::npos;
+        if (!injection_refused) EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_EQ(r.err, "");
         std::vector<std::string> lines;
         const std::regex some_reads("reads=[1-9][0-9]*");
@@ -107,7 +109,11 @@ protected:
 
     TempDir tmp;
     std::map<std::string, std::string> fixtures;
+    bool injection_refused = false;
 };
+
+#define SKIP_WITHOUT_INJECTION() \
+    if (injection_refused) GTEST_SKIP() << "this kernel takes no injected device events"
 
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
@@ -131,6 +137,7 @@ TEST_F(DockWatch, DocksAndUndocksThroughKernelEvents) {
         UNDOCK_FILES,
         {"event:change:power_supply", "check", "check"},
     }));
+    SKIP_WITHOUT_INJECTION();
     const std::vector<std::string> expected = {
         "open CV_OK fd=yes",
         "check changed=0 " + HANDHELD + " reads=0",
@@ -159,6 +166,7 @@ TEST_F(DockWatch, DocksAndUndocksThroughKernelEvents) {
 TEST_F(DockWatch, AFloodOfOtherEventsReadsNothing) {
     const std::vector<std::string> lines = run({"open", "flood:100000:net", "check", "churn:10000"},
                                                MountNamespace::Network::PRIVATE, 240000);
+    SKIP_WITHOUT_INJECTION();
     const std::vector<std::string> expected = {
         "open CV_OK fd=yes",
         "flood events=100000 changed=0 reads=0",
@@ -178,6 +186,7 @@ TEST_F(DockWatch, InASandboxItGoesByTheClock) {
                     DOCK_FILES,
                     {"event:change:drm", "check", "sleep:2100", "check", "check"}}),
             MountNamespace::Network::SANDBOXED);
+    SKIP_WITHOUT_INJECTION();
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "open CV_OK fd=no",
                          "check changed=0 " + HANDHELD + " reads=0",
@@ -241,6 +250,7 @@ TEST_F(DockWatch, ProbeWatchPrintsEachChange) {
         DOCK_FILES,
         {"event:change:drm", "await:docked: yes", "stop:TERM"},
     }));
+    SKIP_WITHOUT_INJECTION();
     for (std::string& line : text) line = std::regex_replace(line, time, "| TIME  ");
     EXPECT_EQ(text, (std::vector<std::string>{
                         "| Dock",
@@ -281,7 +291,9 @@ TEST_F(DockWatch, ProbeWatchPrintsEachChange) {
 
 // Two watches on two threads at once (the sanitizer builds run this too).
 TEST_F(DockWatch, TwoWatchesOnTwoThreads) {
-    EXPECT_EQ(run({"threads:50"}), std::vector<std::string>{"threads readings=ok"});
+    const std::vector<std::string> lines = run({"threads:50"});
+    SKIP_WITHOUT_INJECTION();
+    EXPECT_EQ(lines, std::vector<std::string>{"threads readings=ok"});
 }
 
 }  // namespace
