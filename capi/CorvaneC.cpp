@@ -313,6 +313,20 @@ std::int32_t cv_get_dock_signals(cv_dock_signals* signals) {
     }
 }
 
+std::size_t cv_machine_report(char* buffer, std::size_t size) {
+    const bool writable = buffer != nullptr && size > 0;
+    if (writable) buffer[0] = '\0';
+    try {
+        const FString report = get_machine_report();
+        if (report.empty()) return 0;  // before cv_init()
+        const std::size_t needed = report.size() + 1;
+        if (writable && needed <= size) std::memcpy(buffer, report.c_str(), needed);
+        return needed;
+    } catch (...) {
+        return 0;
+    }
+}
+
 void cv_set_console_sink(cv_console_sink sink, void* context) {
     if (in_c_sink) return;
     try {

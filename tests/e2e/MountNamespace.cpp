@@ -57,11 +57,13 @@ bool is_directory(const std::string& path) {
 }
 
 const std::string SYS_CLASS = "/sys/class";
+const std::string RUN_HOST = "/run/host";
 
 std::vector<Step> plan(const std::map<std::string, std::string>& fixtures) {
     std::vector<Step> steps;
     bool etc_done = false;
     bool sys_class_done = false;
+    bool run_host_done = false;
     std::set<std::string> made;  // directories already made on the /sys/class tmpfs
     for (const auto& [target, source] : fixtures) {
         if (target.rfind("/etc/", 0) == 0) {
@@ -84,6 +86,20 @@ std::vector<Step> plan(const std::map<std::string, std::string>& fixtures) {
                 steps.push_back(
                     {is_directory(source) ? Step::MAKE_DIR : Step::MAKE_FILE, "", target});
             }
+            steps.push_back({Step::BIND, source, target});
+        } else if (target.rfind(RUN_HOST + "/", 0) == 0) {
+            // A container's view of its host. Most machines have no /run/host:
+            // then /run itself is replaced, as nothing the programs run here
+            // need from it.
+            if (!run_host_done && is_directory(RUN_HOST)) {
+                steps.push_back({Step::TMPFS, "", RUN_HOST});
+            } else if (!run_host_done) {
+                steps.push_back({Step::TMPFS, "", "/run"});
+                steps.push_back({Step::MAKE_DIR, "", RUN_HOST});
+            }
+            run_host_done = true;
+            if (source.empty()) continue;
+            steps.push_back({is_directory(source) ? Step::MAKE_DIR : Step::MAKE_FILE, "", target});
             steps.push_back({Step::BIND, source, target});
         } else if (source == "/dev/null" && !exists(target)) {
             continue;  // already missing

@@ -31,6 +31,10 @@
 //   "/sys/class/dmi/id": a directory (or a file); /sys/class is replaced by a
 //   tmpfs holding only the /sys/class entries of the map, so this also works on
 //   a machine without those directories. An empty value leaves that entry out.
+// - "/run/host/<name>", e.g. "/run/host/os-release" (a container's view of
+//   its host): /run/host is replaced by a tmpfs holding only the /run/host
+//   entries of the map; where /run/host does not exist, /run is replaced by a
+//   tmpfs holding just that directory. An empty value leaves that entry out.
 // - any other path, e.g. "/proc/cpuinfo", "/proc/bus/input/devices" or
 //   "/usr/lib/os-release": the fixture is bind-mounted over the existing path.
 //   "/dev/null" as the fixture makes the file unreadable for the library, which only reads regular

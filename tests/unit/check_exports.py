@@ -25,6 +25,7 @@ REQUIRED = [
     "CorvaneLib::DockWatch::check(CorvaneLib::FDockSignals&)",
     "CorvaneLib::DockWatch::~DockWatch()",
     "CorvaneLib::version::ToString()",
+    "CorvaneLib::get_machine_report()",
     "CorvaneLib::set_console_sink(void (*)(void*, CorvaneLib::EConsoleStream, char const*, "
     "unsigned long), void*)",
     "CorvaneLib::PlatformUtilities",

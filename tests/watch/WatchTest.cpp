@@ -92,7 +92,9 @@ protected:
         EXPECT_FALSE(r.timed_out);
         // A kernel that takes no injected events (before Linux 4.18): the test skips.
         injection_refused = r.out.find("fail: inject") != std::string::npos;
-        if (!injection_refused) EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        if (!injection_refused) {
+            EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        }
         EXPECT_EQ(r.err, "");
         std::vector<std::string> lines;
         const std::regex some_reads("reads=[1-9][0-9]*");

@@ -9,7 +9,9 @@ struct Options {
     bool watch = false;       // --watch: the Dock section, then its changes as they come
     bool help = false;        // --help
     bool version = false;     // --version
+    bool report = false;      // --report: the library's machine report
     std::string dump_dir;     // --dump DIR: copy the system files into DIR
+    std::string replay_file;  // --replay REPORT.json: the machine of a report
     std::string error;        // set when the command line is not understood
 };
 
