@@ -6,6 +6,8 @@ set(CORVANE_COMMON_SOURCES
   Console.cpp
   CorvaneLib.cpp
   DockCriteria.cpp
+  DockWatch.cpp
+  DockWatchState.cpp
   IPlatformUtilities.cpp
   Utilities.cpp
   Platform/BatteryReader.cpp
@@ -16,6 +18,7 @@ set(CORVANE_COMMON_SOURCES
   Platform/LinuxUtilities.cpp
   Platform/OsReleaseReader.cpp
   Platform/SystemRoot.cpp
+  Platform/UeventMessage.cpp
   Platform/UnixUtilities.cpp
   Platform/WineUtilities.cpp
   Report/JsonWriter.cpp
@@ -23,10 +26,11 @@ set(CORVANE_COMMON_SOURCES
   Report/MachineReport.cpp
   Report/Privacy.cpp
 )
-# Each system's side of the seams Platform/FileReader.h, Platform/System.h and
-# Report/ReportSystem.h:
+# Each system's side of the seams Platform/FileReader.h, Platform/System.h,
+# Platform/DeviceEvents.h and Report/ReportSystem.h:
 set(CORVANE_POSIX_SOURCES
   Platform/Posix/FileReader.cpp
+  Platform/Posix/DeviceEvents.cpp
   Platform/Posix/System.cpp
   Report/Posix/ReportSystem.cpp
 )
@@ -47,6 +51,7 @@ set(CORVANE_NATIVE_WINDOWS_SOURCES
 # all in Win32/Win32System.cpp.
 set(CORVANE_WIN32_SOURCES
   Platform/Win32/FileReader.cpp
+  Platform/Win32/DeviceEvents.cpp
   Platform/Win32/System.cpp
   Report/Win32/ReportSystem.cpp
   Platform/Win32/NativePlatform.cpp

@@ -137,6 +137,12 @@ TEST_P(MsvcCallerUnderWine, GetsTheLinuxAnswers) {
         ASSERT_EQ(got.values.count(key), 1u) << key << "\n" << called.out;
         EXPECT_EQ(got.values.at(key), expected.values.at(name)) << key;
     }
+    // The watch: by the clock (no descriptor), its first reading the same.
+    EXPECT_EQ(got.values.at("watch.open.status"), "0");
+    EXPECT_EQ(got.values.at("watch.fd"), "-1");
+    EXPECT_EQ(got.values.at("watch.check.status"), "0");
+    EXPECT_EQ(got.values.at("watch.docked"), expected.values.at("docked"));
+    EXPECT_EQ(got.values.at("watch.score"), expected.values.at("criteria.score"));
     EXPECT_EQ(got.out_texts, expected.out_texts);
     EXPECT_EQ(err_texts, lines_of(on_linux.err));
 }

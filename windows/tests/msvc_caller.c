@@ -15,12 +15,13 @@ __declspec(dllimport) int __stdcall WriteFile(HANDLE file, const void* data, uns
                                               unsigned long* written, void* overlapped);
 __declspec(dllimport) __declspec(noreturn) void __stdcall ExitProcess(unsigned int code);
 
-/* The layouts MSVC gives the structs must be the library's. */
+/* The layouts MSVC gives the structs must be the library's (the dock
+ * signals are in their second version). */
 typedef char device_size_is_v1[sizeof(cv_device) == CV_DEVICE_SIZE_V1 ? 1 : -1];
 typedef char battery_size_is_v1[sizeof(cv_battery) == CV_BATTERY_SIZE_V1 ? 1 : -1];
 typedef char cpu_size_is_v1[sizeof(cv_cpu) == CV_CPU_SIZE_V1 ? 1 : -1];
 typedef char os_size_is_v1[sizeof(cv_os) == CV_OS_SIZE_V1 ? 1 : -1];
-typedef char signals_size_is_v1[sizeof(cv_dock_signals) == CV_DOCK_SIGNALS_SIZE_V1 ? 1 : -1];
+typedef char signals_size_is_v2[sizeof(cv_dock_signals) == CV_DOCK_SIGNALS_SIZE_V2 ? 1 : -1];
 
 /* The compiler may clear a struct with a call to memset, which the C
  * runtime would provide. */
@@ -83,6 +84,9 @@ void start(void) {
     cv_cpu cpu = {.size = sizeof cpu};
     cv_os os = {.size = sizeof os};
     cv_dock_signals signals = {.size = sizeof signals};
+    cv_dock_signals watched = {.size = sizeof watched};
+    cv_watch* watch = 0;
+    int changed = -1;
     out = GetStdHandle((unsigned long)-11); /* STD_OUTPUT_HANDLE */
 
     cv_set_console_sink(sink, 0);
@@ -111,6 +115,13 @@ void start(void) {
     line_number("criteria.status", cv_get_dock_signals(&signals));
     line_number("criteria.score", signals.score);
     line_number("docked", cv_is_docked());
+    /* A watch goes by the clock under Wine, which has no kernel events. */
+    line_number("watch.open.status", cv_watch_open(&watch));
+    line_number("watch.fd", cv_watch_fd(watch));
+    line_number("watch.check.status", cv_watch_check(watch, &watched, &changed));
+    line_number("watch.docked", watched.docked);
+    line_number("watch.score", watched.score);
+    cv_watch_close(watch);
     cv_set_console_sink(0, 0);
     ExitProcess(0);
 }
