@@ -25,6 +25,7 @@ fi
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$unpacked"
+version=$(basename "$zip" | sed 's/^corvane-c-\(.*\)-windows-x64\.zip$/\1/')
 python3 windows/tests/check_dll.py x86_64-w64-mingw32-objdump "$unpacked/bin/CorvaneC.dll" \
-  include/CorvaneLib/corvane.h
+  include/CorvaneLib/corvane.h "$version"
 echo "Windows ZIP: $zip"

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks the export and import tables of CorvaneC.dll with objdump -p.
 
-Usage: check_dll.py OBJDUMP DLL CORVANE_H
+Usage: check_dll.py OBJDUMP DLL CORVANE_H [VERSION]
 
 Fails when the DLL exports anything but the functions corvane.h declares
 (CV_API), misses one of them, or imports from a DLL that Windows itself does
 not ship (a MinGW runtime DLL such as libstdc++-6.dll, libgcc_s_seh-1.dll or
-libwinpthread-1.dll would have to be shipped beside it).
+libwinpthread-1.dll would have to be shipped beside it); with VERSION, also
+when its version resource does not give that FileVersion.
 """
 import re
 import subprocess
@@ -44,8 +45,24 @@ def tables(objdump, dll):
     return exports, imports
 
 
+def file_version(dll):
+    """The FileVersion string of the version resource (UTF-16), or None."""
+    data = open(dll, "rb").read()
+    key = "FileVersion".encode("utf-16-le") + b"\0\0"
+    at = data.find(key)
+    if at < 0:
+        return None
+    at += len(key)
+    at += (-at) % 4  # the value starts on a 32-bit boundary
+    end = data.find(b"\0\0", at)
+    while end >= 0 and (end - at) % 2:
+        end = data.find(b"\0\0", end + 1)
+    return data[at:end].decode("utf-16-le") if end >= 0 else None
+
+
 def main():
     objdump, dll, header = sys.argv[1:4]
+    version = sys.argv[4] if len(sys.argv) > 4 else None
     expected = declared_functions(header)
     exports, imports = tables(objdump, dll)
     problems = []
@@ -57,6 +74,8 @@ def main():
         problems.append("exported but not in corvane.h: " + name)
     for name in sorted(imports - SYSTEM_DLLS):
         problems.append("imports from a DLL Windows does not ship: " + name)
+    if version is not None and file_version(dll) != version:
+        problems.append("version resource: FileVersion %r, not %r" % (file_version(dll), version))
     if problems:
         print("\n".join(problems))
         return 1
