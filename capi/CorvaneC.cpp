@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CpuAnswers.h"
 #include "TextField.h"
 
 using namespace CorvaneLib;
@@ -236,15 +237,16 @@ std::int32_t cv_get_battery(cv_battery* battery) {
 std::int32_t cv_get_cpu(cv_cpu* cpu) {
     if (!usable(cpu, CV_CPU_SIZE_V1)) return CV_BAD_ARGUMENT;
     try {
-        std::unique_ptr<FCPUInfo> answer(get_cpu_info());
-        if (!answer) return no_record();
+        CApi::CpuAnswer answer;
+        if (!CApi::cpu_answer(answer)) return no_record();
         cv_cpu filled{};
-        filled.physical_cores = answer->physical_cores;
-        filled.logical_cores = answer->logical_cores;
-        filled.flag_count = static_cast<std::int32_t>(answer->flags.size());
+        filled.physical_cores = answer.info.physical_cores;
+        filled.logical_cores = answer.info.logical_cores;
+        filled.flag_count = static_cast<std::int32_t>(answer.flag_count);
         bool whole =
-            copy_text(filled.vendor_id, sizeof filled.vendor_id, answer->vendor_id.c_str());
-        whole &= copy_text(filled.model_name, sizeof filled.model_name, answer->model_name.c_str());
+            copy_text(filled.vendor_id, sizeof filled.vendor_id, answer.info.vendor_id.c_str());
+        whole &=
+            copy_text(filled.model_name, sizeof filled.model_name, answer.info.model_name.c_str());
         deliver(cpu, filled);
         return whole ? CV_OK : CV_TRUNCATED;
     } catch (...) {
@@ -277,8 +279,7 @@ std::int32_t cv_get_os(cv_os* os) {
 int cv_cpu_has_flag(const char* flag) {
     if (flag == nullptr) return 0;
     try {
-        std::unique_ptr<FCPUInfo> answer(get_cpu_info());
-        return answer && answer->flags.count(FString(flag)) > 0 ? 1 : 0;
+        return CApi::cpu_has_flag(flag) ? 1 : 0;
     } catch (...) {
         return 0;
     }

@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "Console.h"
+#include "CpuQueries.h"
 #include "DockCriteria.h"
 #include "LibraryPlatform.h"
+#include "Platform/PathPrefix.h"
+#include "Platform/System.h"
 #include "Report/MachineReport.h"
 
 namespace CorvaneLib {
@@ -95,6 +98,41 @@ FCPUInfo* get_cpu_info() {
         return nullptr;
     }
     return hand_to_caller(*platform, platform->get_cpu_info());
+}
+
+bool get_cpu_summary(CpuInfoReader::Summary& summary) {
+    IPlatformUtilities* platform = initialised_platform();
+    if (platform == nullptr) {
+        Console::out(NO_PLATFORM);
+        return false;
+    }
+    if (is_library_platform(*platform) && System::cpu_from_file()) {
+        CpuInfoReader::read_summary(path_prefix(), summary);
+        return true;
+    }
+    std::shared_ptr<FCPUInfo> record = platform->get_cpu_info();
+    if (!record) return false;
+    summary.info.vendor_id = record->vendor_id;
+    summary.info.model_name = record->model_name;
+    summary.info.physical_cores = record->physical_cores;
+    summary.info.logical_cores = record->logical_cores;
+    summary.flag_count = record->flags.size();
+    return true;
+}
+
+bool get_cpu_has_flag(const char* flag) {
+    IPlatformUtilities* platform = initialised_platform();
+    if (platform == nullptr) {
+        Console::out(NO_PLATFORM);
+        return false;
+    }
+    // As FString(flag) holds it: up to its terminator.
+    const std::string_view wanted(flag);
+    if (is_library_platform(*platform) && System::cpu_from_file()) {
+        return CpuInfoReader::read_has_flag(path_prefix(), wanted);
+    }
+    std::shared_ptr<FCPUInfo> record = platform->get_cpu_info();
+    return record && record->flags.count(FString(flag)) > 0;
 }
 
 FDevice* get_device_info() {

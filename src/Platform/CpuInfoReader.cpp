@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "Console.h"
 #include "Platform/FileReader.h"
@@ -16,9 +17,60 @@ using namespace TextRules;
 
 namespace {
 
-// Adds the white-space separated words of a "flags" value to the set, when
-// there is one. Returns true when one of them is "ht".
-bool add_flag_words(std::string_view value, std::unordered_set<FString>* flags) {
+// A set of distinct words, as views into the text being parsed: an open
+// hash table of views, grown before it is half full. It counts the flag
+// words of the C interface's answer with one allocation, where the record's
+// set makes two per word.
+class DistinctWords {
+public:
+    DistinctWords() : slots_(256) {}
+
+    void add(std::string_view word) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        if (place(slots_, word)) ++count_;
+    }
+
+    std::size_t size() const { return count_; }
+
+private:
+    // Puts `word` in its slot unless it is there; true when it was put.
+    // An empty slot is a view without data: a word always points into the text.
+    static bool place(std::vector<std::string_view>& slots, std::string_view word) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = std::hash<std::string_view>()(word) & mask;
+        while (slots[i].data() != nullptr) {
+            if (slots[i] == word) return false;
+            i = (i + 1) & mask;
+        }
+        slots[i] = word;
+        return true;
+    }
+
+    void grow() {
+        std::vector<std::string_view> bigger(slots_.size() * 2);
+        for (std::string_view word : slots_) {
+            if (word.data() != nullptr) place(bigger, word);
+        }
+        slots_.swap(bigger);
+    }
+
+    std::vector<std::string_view> slots_;
+    std::size_t count_ = 0;
+};
+
+// Where the words of the "flags" lines go: into the record's set, counted,
+// compared with one wanted word, or nowhere. Unused parts are null.
+struct FlagWords {
+    std::unordered_set<FString>* set = nullptr;
+    DistinctWords* counted = nullptr;
+    const std::string_view* wanted = nullptr;
+    bool found = false;  // whether `wanted` was one of them
+};
+
+// Passes the white-space separated words of a "flags" value to `words`, each
+// as an FString would hold it (up to a NUL byte). Returns true when one of
+// them is "ht".
+bool add_flag_words(std::string_view value, FlagWords& words) {
     // A word is kept as an FString, which ends at a NUL byte; real files have none.
     const bool has_nul = std::memchr(value.data(), '\0', value.size()) != nullptr;
 
@@ -26,7 +78,7 @@ bool add_flag_words(std::string_view value, std::unordered_set<FString>* flags) 
     // start spare the set three rehashes on its way there (13, 29, 59), at
     // no cost of counting the words first, which measured slower.
     const std::size_t USUAL_WORDS = 127;
-    if (flags != nullptr && flags->empty()) flags->reserve(USUAL_WORDS);
+    if (words.set != nullptr && words.set->empty()) words.set->reserve(USUAL_WORDS);
 
     bool has_ht = false;
     std::size_t i = 0;
@@ -38,7 +90,9 @@ bool add_flag_words(std::string_view value, std::unordered_set<FString>* flags) 
             std::string_view word = value.substr(start, i - start);
             if (has_nul) word = until_nul(word);
             if (word == "ht") has_ht = true;
-            if (flags != nullptr) flags->emplace(word.data(), word.size());
+            if (words.set != nullptr) words.set->emplace(word.data(), word.size());
+            if (words.counted != nullptr) words.counted->add(word);
+            if (words.wanted != nullptr && word == *words.wanted) words.found = true;
         }
     }
     return has_ht;
@@ -129,8 +183,10 @@ std::shared_ptr<FCPUInfo> CpuInfoReader::read(const std::string& root, Flags fla
     return info;
 }
 
-void CpuInfoReader::parse(std::string_view text, FCPUInfo& info, Flags flags) {
-    std::unordered_set<FString>* kept_flags = flags == Flags::KEPT ? &info.flags : nullptr;
+namespace {
+
+// parse() with the flag words going to `words`.
+void parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
     // Only the last value of each key is kept, as views into `text`.
     std::string_view vendor_id, model_name, cpu_cores, siblings;
     std::string_view physical_id;  // of the line just read
@@ -188,7 +244,7 @@ void CpuInfoReader::parse(std::string_view text, FCPUInfo& info, Flags flags) {
             *kept = value;
         } else if (!seen_flags || value != previous_flags) {
             // Every block of a uniform machine repeats the same flags line.
-            has_ht = add_flag_words(value, kept_flags) || has_ht;
+            has_ht = add_flag_words(value, words) || has_ht;
             previous_flags = value;
             seen_flags = true;
         }
@@ -225,6 +281,49 @@ void CpuInfoReader::parse(std::string_view text, FCPUInfo& info, Flags flags) {
     // Printed last, once no view into `text` is used any more: a host's sink
     // may run a query, which reads its file into the buffer `text` is in.
     if (result != IntParse::OK) Console::err(parse_error_text(result));
+}
+
+}  // namespace
+
+void CpuInfoReader::parse(std::string_view text, FCPUInfo& info, Flags flags) {
+    FlagWords words;
+    if (flags == Flags::KEPT) words.set = &info.flags;
+    parse_text(text, info, words);
+}
+
+void CpuInfoReader::parse_summary(std::string_view text, Summary& summary) {
+    DistinctWords counted;
+    FlagWords words;
+    words.counted = &counted;
+    // After parse_text() has printed, `text` may have been reused: only the
+    // count is read, never the views.
+    parse_text(text, summary.info, words);
+    summary.flag_count = counted.size();
+}
+
+bool CpuInfoReader::parse_has_flag(std::string_view text, std::string_view flag) {
+    FCPUInfo info;
+    FlagWords words;
+    words.wanted = &flag;
+    parse_text(text, info, words);
+    return words.found;
+}
+
+void CpuInfoReader::read_summary(const std::string& root, Summary& summary) {
+    Console::out("Getting cpu info\n");
+    FileReader& file = FileReader::for_this_thread();
+    file.read_under(root, "/proc/cpuinfo");
+    parse_summary(file.text(), summary);
+    file.trim();
+}
+
+bool CpuInfoReader::read_has_flag(const std::string& root, std::string_view flag) {
+    Console::out("Getting cpu info\n");
+    FileReader& file = FileReader::for_this_thread();
+    file.read_under(root, "/proc/cpuinfo");
+    const bool found = parse_has_flag(file.text(), flag);
+    file.trim();
+    return found;
 }
 
 }  // namespace CorvaneLib

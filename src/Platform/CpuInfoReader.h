@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,24 @@ public:
     // missing or not a number, after the last use of `text`, which may be in
     // the buffer that a query from the host's console sink reads into.
     static void parse(std::string_view text, FCPUInfo& info, Flags flags = Flags::KEPT);
+
+    // What the C interface tells of a processor: the record without its flag
+    // words (flags empty), and how many distinct words the record's set
+    // would hold, counted without building it.
+    struct Summary {
+        FCPUInfo info;
+        std::size_t flag_count = 0;
+    };
+
+    // read() and parse() giving a Summary: the same text printed, the same
+    // values, `summary.info.flags` left empty.
+    static void read_summary(const std::string& root, Summary& summary);
+    static void parse_summary(std::string_view text, Summary& summary);
+
+    // Whether the record's set would hold `flag` (compared as the FString
+    // of it), without building the set; prints what read() prints.
+    static bool read_has_flag(const std::string& root, std::string_view flag);
+    static bool parse_has_flag(std::string_view text, std::string_view flag);
 };
 
 }  // namespace CorvaneLib

@@ -31,6 +31,10 @@ std::shared_ptr<IPlatformUtilities> make_platform();
 // (the costly part) may be left out. Prints what get_cpu_info() prints.
 std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform);
 
+// Whether the processor record of the object make_platform() made is
+// CpuInfoReader::read(path_prefix()): on Linux, and on Windows under Wine.
+bool cpu_from_file();
+
 // The console's default way, without a sink: flushes the C stream (stdout or
 // stderr) when it may hold bytes, then writes `text` whole to its file
 // descriptor (1 or 2). errno is left as it may be changed.

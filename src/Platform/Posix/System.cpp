@@ -58,6 +58,8 @@ std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities&) {
     return CpuInfoReader::read(path_prefix(), CpuInfoReader::Flags::LEFT_OUT);
 }
 
+bool cpu_from_file() { return true; }
+
 // The C stream's lock makes the flush safe against the host's own writes, and
 // flushing neither sets nor changes the stream's orientation.
 void write_to_stream(EConsoleStream stream, std::string_view text) {

@@ -52,6 +52,8 @@ std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform) {
     return native_cpu_for_detection(platform);
 }
 
+bool cpu_from_file() { return WineUtilities::is_wine_present(); }
+
 // The C runtime keeps no count of a stream's waiting bytes for us to ask:
 // the stream is always flushed, which costs nothing when it holds none.
 void write_to_stream(EConsoleStream stream, std::string_view text) {
