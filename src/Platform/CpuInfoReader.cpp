@@ -67,33 +67,63 @@ struct FlagWords {
     bool found = false;  // whether `wanted` was one of them
 };
 
-// Passes the white-space separated words of a "flags" value to `words`, each
-// as an FString would hold it (up to a NUL byte). Returns true when one of
-// them is "ht".
-bool add_flag_words(std::string_view value, FlagWords& words) {
-    // A word is kept as an FString, which ends at a NUL byte; real files have none.
-    const bool has_nul = std::memchr(value.data(), '\0', value.size()) != nullptr;
-
-    // A processor names some 50 to 150 flag words. Buckets for 127 from the
-    // start spare the set three rehashes on its way there (13, 29, 59), at
-    // no cost of counting the words first, which measured slower.
-    const std::size_t USUAL_WORDS = 127;
-    if (words.set != nullptr && words.set->empty()) words.set->reserve(USUAL_WORDS);
-
-    bool has_ht = false;
-    std::size_t i = 0;
+// Finds the next white-space separated word of `value` from `i` on, as an
+// FString would hold it (up to a NUL byte, when `has_nul`); false at the end.
+inline bool next_word(std::string_view value, bool has_nul, std::size_t& i,
+                      std::string_view& word) {
     while (i < value.size()) {
         while (i < value.size() && is_space(value[i])) ++i;
         std::size_t start = i;
         while (i < value.size() && !is_space(value[i])) ++i;
         if (i > start) {
-            std::string_view word = value.substr(start, i - start);
+            word = value.substr(start, i - start);
             if (has_nul) word = until_nul(word);
-            if (word == "ht") has_ht = true;
-            if (words.set != nullptr) words.set->emplace(word.data(), word.size());
-            if (words.counted != nullptr) words.counted->add(word);
-            if (words.wanted != nullptr && word == *words.wanted) words.found = true;
+            return true;
         }
+    }
+    return false;
+}
+
+// A word is kept as an FString, which ends at a NUL byte; real files have none.
+bool has_nul_byte(std::string_view value) {
+    return std::memchr(value.data(), '\0', value.size()) != nullptr;
+}
+
+// Adds the words of a "flags" value to the set, when there is one. Returns
+// true when one of them is "ht".
+bool add_to_set(std::string_view value, std::unordered_set<FString>* flags) {
+    const bool has_nul = has_nul_byte(value);
+
+    // A processor names some 50 to 150 flag words. Buckets for 127 from the
+    // start spare the set three rehashes on its way there (13, 29, 59), at
+    // no cost of counting the words first, which measured slower.
+    const std::size_t USUAL_WORDS = 127;
+    if (flags != nullptr && flags->empty()) flags->reserve(USUAL_WORDS);
+
+    bool has_ht = false;
+    std::size_t i = 0;
+    std::string_view word;
+    while (next_word(value, has_nul, i, word)) {
+        if (word == "ht") has_ht = true;
+        if (flags != nullptr) flags->emplace(word.data(), word.size());
+    }
+    return has_ht;
+}
+
+// Passes the words of a "flags" value to `words`. Returns true when one of
+// them is "ht".
+bool add_flag_words(std::string_view value, FlagWords& words) {
+    // The record's own way, kept apart: it is the one every query takes.
+    if (words.counted == nullptr && words.wanted == nullptr) return add_to_set(value, words.set);
+
+    const bool has_nul = has_nul_byte(value);
+    bool has_ht = false;
+    std::size_t i = 0;
+    std::string_view word;
+    while (next_word(value, has_nul, i, word)) {
+        if (word == "ht") has_ht = true;
+        if (words.counted != nullptr) words.counted->add(word);
+        if (words.wanted != nullptr && word == *words.wanted) words.found = true;
     }
     return has_ht;
 }
