@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
-
 #include <CorvaneLib/FCPUInfo.h>
+
+#include <cstddef>
 
 namespace CorvaneLib {
 namespace CApi {

@@ -1,8 +1,7 @@
 // The processor answers from the core compiled in with the C interface.
-#include "CpuAnswers.h"
-
 #include <utility>
 
+#include "CpuAnswers.h"
 #include "CpuQueries.h"
 
 namespace CorvaneLib {

@@ -76,7 +76,8 @@ const std::string NUL(1, '\0');
 const TextCase TEXT_CASES[] = {
     {"Empty", ""},
     {"NoFlagsLine", "model name\t: M\ncpu cores\t: 2\n"},
-    {"OneBlock", "vendor_id\t: AuthenticAMD\ncpu cores\t: 4\nsiblings\t: 8\nflags\t\t: fpu ht sse2\n"},
+    {"OneBlock",
+     "vendor_id\t: AuthenticAMD\ncpu cores\t: 4\nsiblings\t: 8\nflags\t\t: fpu ht sse2\n"},
     {"RepeatedWordsInALine", "flags\t: fpu fpu ht fpu\ncpu cores\t: 1\n"},
     {"UnionOfDifferingBlocks",
      "flags\t: fpu ht\n\nflags\t: fpu sse2\n\nflags\t: fpu ht\n\nflags\t: avx\ncpu cores\t: 1\n"},
@@ -87,9 +88,10 @@ const TextCase TEXT_CASES[] = {
     {"NulInsideWords", "flags\t: fpu fpu" + NUL + "x " + NUL + "y sse2\ncpu cores\t: 1\n"},
     {"NulAfterTheKey", "flags" + NUL + "\t: fpu\ncpu cores\t: 1\n"},
     // More words than the table's first size, in lines that differ.
-    {"ManyWordsGrowTheTable",
-     "flags\t:" + many_words(900, "a") + "\n\nflags\t:" + many_words(1200, "a") + " ht\n"
-     "cpu cores\t: 2\n"},
+    {"ManyWordsGrowTheTable", "flags\t:" + many_words(900, "a") +
+                                  "\n\nflags\t:" + many_words(1200, "a") +
+                                  " ht\n"
+                                  "cpu cores\t: 2\n"},
     {"BadCoreCount", "flags\t: fpu\ncpu cores\t: many\n"},
 };
 
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CpuInfoSummary, testing::ValuesIn(TEXT_CASES),
 
 TEST(CpuInfoSummaryFiles, EveryFixtureAndCorpusDumpAgreesWithTheRecord) {
     std::vector<std::string> dirs = {CORVANE_FIXTURES_DIR "/cpuinfo"};
-    if (fs::is_directory(CORVANE_CORPUS_DIR "/cpuinfo")) dirs.push_back(CORVANE_CORPUS_DIR "/cpuinfo");
+    if (fs::is_directory(CORVANE_CORPUS_DIR "/cpuinfo"))
+        dirs.push_back(CORVANE_CORPUS_DIR "/cpuinfo");
     int files = 0;
     for (const std::string& dir : dirs) {
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) {

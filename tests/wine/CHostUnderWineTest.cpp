@@ -26,12 +26,14 @@ const std::string LINUX_C_HOST = C_HOST_PATH;
 const char* const WINDOWS_C_HOST = "bin/corvane-c-host.exe";
 
 // Every query of the C host that reads the machine, in one run, and the
-// texts of one through a console sink.
+// texts of one through a console sink. The flag look-ups include a word's
+// prefix ("ss"), which must not match.
 const std::vector<std::string> EVERY_QUERY = {
-    "cpu",      "flags",      "has-flag:sse2", "has-flag:avx2", "has-flag:no-such-flag",
-    "device",   "os",         "battery",       "docked",        "criteria",
-    "linux",    "wine",       "version",       "arguments",     "sink:device",
-    "sink:cpu", "sink-swaps", "report",        "report-sizes"};
+    "cpu",        "flags",      "has-flag:sse2", "has-flag:avx2", "has-flag:no-such-flag",
+    "device",     "os",         "battery",       "docked",        "criteria",
+    "linux",      "wine",       "version",       "arguments",     "sink:device",
+    "sink:cpu",   "sink-swaps", "report",        "report-sizes",  "has-flag:ht",
+    "has-flag:ss"};
 
 // What the Windows host must print, from the Linux host's lines: the same,
 // but for the Wine query after cv_init(), which answers 1 without the Linux
