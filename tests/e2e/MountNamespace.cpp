@@ -55,26 +55,37 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-const std::string SYS_CLASS = "/sys/class";
+// Directories replaced by an empty tmpfs holding only the map's entries below
+// them, so that the tests also work where the machine has none of them.
+const char* const TMPFS_ROOTS[] = {"/sys/class", "/run"};
+
+// The tmpfs root that `target` lies below, or null.
+const char* tmpfs_root_of(const std::string& target) {
+    for (const char* root : TMPFS_ROOTS) {
+        const std::string prefix = std::string(root) + "/";
+        if (target.rfind(prefix, 0) == 0) return root;
+    }
+    return nullptr;
+}
 
 std::vector<Step> plan(const std::map<std::string, std::string>& fixtures) {
     std::vector<Step> steps;
     bool etc_done = false;
-    bool sys_class_done = false;
-    std::set<std::string> made;  // directories already made on the /sys/class tmpfs
+    std::set<std::string> made;  // tmpfs roots mounted and directories made on them
     for (const auto& [target, source] : fixtures) {
+        const char* root = tmpfs_root_of(target);
         if (target.rfind("/etc/", 0) == 0) {
             if (!etc_done) steps.push_back({Step::TMPFS, "", "/etc"});
             etc_done = true;
             if (source.empty()) continue;
             steps.push_back({Step::MAKE_FILE, "", target});
             steps.push_back({Step::BIND, source, target});
-        } else if (target.rfind(SYS_CLASS + "/", 0) == 0) {
-            if (!sys_class_done) steps.push_back({Step::TMPFS, "", SYS_CLASS});
-            sys_class_done = true;
+        } else if (root != nullptr) {
+            const std::string root_path = root;
+            if (made.insert(root_path).second) steps.push_back({Step::TMPFS, "", root_path});
             if (source.empty()) continue;
-            // The directories between /sys/class and the target, e.g. "dmi" of "dmi/id".
-            for (std::size_t slash = target.find('/', SYS_CLASS.size() + 1);
+            // The directories between the root and the target, e.g. "dmi" of "dmi/id".
+            for (std::size_t slash = target.find('/', root_path.size() + 1);
                  slash != std::string::npos; slash = target.find('/', slash + 1)) {
                 const std::string directory = target.substr(0, slash);
                 if (made.insert(directory).second) steps.push_back({Step::MAKE_DIR, "", directory});

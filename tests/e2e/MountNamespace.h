@@ -31,6 +31,9 @@
 //   "/sys/class/dmi/id": a directory (or a file); /sys/class is replaced by a
 //   tmpfs holding only the /sys/class entries of the map, so this also works on
 //   a machine without those directories. An empty value leaves that entry out.
+// - "/run/<path>", e.g. "/run/host/os-release": likewise, /run is replaced by
+//   a tmpfs holding only the /run entries of the map (a container's view of
+//   its host). The fixture may be a FIFO as well: it is bind-mounted as it is.
 // - any other path, e.g. "/proc/cpuinfo", "/proc/bus/input/devices" or
 //   "/usr/lib/os-release": the fixture is bind-mounted over the existing path.
 //   "/dev/null" as the fixture makes the file unreadable for the library, which only reads regular files; over

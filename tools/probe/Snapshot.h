@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime.h"
+
 // One criterion of the dock score: its answer on this machine and its weight.
 struct DockCriterion {
     const char* name;  // e.g. "external monitor"
@@ -33,6 +35,7 @@ struct Snapshot {
     std::unique_ptr<CorvaneLib::FCPUInfo> cpu;
     std::unique_ptr<CorvaneLib::FOSVerInfo> os;
     std::vector<std::string> sorted_flags;  // cpu->flags in byte order
+    Runtime runtime;                        // the container, read by the probe itself
 };
 
 // Asks the library every query. CV_Init() must have been called.
