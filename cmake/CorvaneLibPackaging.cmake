@@ -65,8 +65,8 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 set(CPACK_COMPONENT_PROBE_DEPENDS runtime)
 if(TARGET CorvaneC)
-  # The C interface answers with exactly this build of the C++ library.
-  set(CPACK_COMPONENT_CINTERFACE_DEPENDS runtime)
+  # libCorvaneC carries the library's code inside: it depends on glibc and
+  # libgcc only, as dpkg-shlibdeps finds, not on libcorvanelibshared2.
   list(APPEND CPACK_COMPONENT_DEVELOPMENT_DEPENDS cinterface)
 endif()
 
@@ -111,7 +111,8 @@ libCorvaneC is the C interface of libCorvaneLibShared, for hosts that cannot
 call C++: C programs, and C#, Rust or Python through their foreign function
 interfaces. It gives the same answers (device class, Steam Deck model, dock
 state and criteria, battery, processor, OS release) in plain C structs the
-caller owns.
+caller owns. It is one self-contained file: the library's code and its C++
+runtime are inside, and it needs nothing newer than glibc 2.17.
 .
 This package contains the shared library.")
 

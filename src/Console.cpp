@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "CorvaneConsole.h"
+#include "Platform/LinuxCalls.h"
 
 namespace CorvaneLib {
 

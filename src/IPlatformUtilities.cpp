@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -23,7 +22,6 @@ namespace {
 // destructors for a host's thread still querying at exit. The pointer keeps
 // it reachable: leak checkers count it as still in use, not as lost.
 std::shared_ptr<IPlatformUtilities>* INSTANCE = nullptr;
-std::once_flag instance_once;
 
 // SteamOS also runs on other handhelds and on PCs, with the same variant. A
 // Steam Deck has a battery, and its firmware names Valve; firmware that
@@ -57,11 +55,12 @@ bool IPlatformUtilities::is_running_under_wine() { return WineUtilities::is_wine
 bool IPlatformUtilities::is_linux() { return true; }
 
 std::shared_ptr<IPlatformUtilities>& IPlatformUtilities::GetInstance() {
-    // call_once: the first call may come from several threads at once.
-    std::call_once(instance_once, [] {
+    // The first call may come from several threads at once: a function-local
+    // static is made once, the others waiting (not std::call_once, which asks
+    // for glibc 2.34's pthread_once).
+    static std::shared_ptr<IPlatformUtilities>* const made =
         INSTANCE = new std::shared_ptr<IPlatformUtilities>(std::make_shared<LinuxUtilities>());
-    });
-    return *INSTANCE;
+    return *made;
 }
 
 bool IPlatformUtilities::is_charging() {

@@ -58,7 +58,7 @@ check_probe_json() {
 import json, sys
 report = json.load(open(sys.argv[1]))
 assert list(report) == ["version", "is_linux", "is_wine", "is_docked", "dock",
-                        "device", "battery", "cpu", "os"], list(report)
+                        "device", "battery", "cpu", "os", "runtime"], list(report)
 assert report["version"] == sys.argv[2]
 assert report["is_linux"] is True
 assert report["device"]["platform"] == "LINUX"
@@ -152,8 +152,9 @@ probe_depends=$(dpkg-deb -f "$work/build/packages/corvane-probe_"*.deb Depends)
 [ "$(grep -o 'libcorvanelibshared2' <<<"$probe_depends" | wc -l)" = 1 ] ||
   fail "corvane-probe must depend on the library once: $probe_depends"
 c_depends=$(dpkg-deb -f "$work/build/packages/libcorvane-c1_"*.deb Depends)
-[ "$(grep -o 'libcorvanelibshared2 (= ' <<<"$c_depends" | wc -l)" = 1 ] ||
-  fail "libcorvane-c1 must depend on exactly this libcorvanelibshared2, once: $c_depends"
+# One self-contained file: neither the C++ library nor its runtime.
+grep -qE 'libcorvanelibshared|libstdc\+\+' <<<"$c_depends" &&
+  fail "libcorvane-c1 must depend on neither libcorvanelibshared2 nor libstdc++: $c_depends"
 dpkg-deb -c "$work/build/packages/corvane-probe_"*.deb | grep -q '/usr/share/man/man1/corvane-probe.1.gz$' ||
   fail "corvane-probe has no manual page"
 installed=1

@@ -9,6 +9,7 @@
 
 #include "Platform/EntryPath.h"
 #include "Platform/FileReader.h"
+#include "Platform/LinuxCalls.h"
 #include "Platform/TextRules.h"
 
 namespace CorvaneLib {
@@ -97,7 +98,7 @@ void look_at_entry(FileReader& file, int directory, std::string_view name, Listi
 void list_entries(int directory, FileReader& file, Listing& found) {
     alignas(struct dirent64) char buffer[4096];
     for (;;) {
-        ssize_t got = ::getdents64(directory, buffer, sizeof buffer);
+        ssize_t got = LinuxCalls::getdents64(directory, buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -134,7 +135,7 @@ int open_power_supply(FileReader& file, const std::string& root, Listing& found)
 // a failed test counts as nothing.
 bool exists(int directory, EntryPath& path) {
     struct stat info;
-    return ::fstatat(directory, path.entry(), &info, 0) == 0;
+    return LinuxCalls::fstatat(directory, path.entry(), &info, 0) == 0;
 }
 
 // Reads the battery `name` into `battery`. True when its capacity gave the

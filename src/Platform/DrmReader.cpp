@@ -8,6 +8,7 @@
 
 #include "Platform/EntryPath.h"
 #include "Platform/FileReader.h"
+#include "Platform/LinuxCalls.h"
 #include "Platform/TextRules.h"
 
 namespace CorvaneLib {
@@ -86,7 +87,7 @@ DisplayOutputs DrmReader::read(const std::string& root) {
     // Entries are symbolic links to the connectors' directories; the status
     // file's open follows the link, and fails for anything but a directory.
     while (!outputs.external_shown) {
-        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        const ssize_t got = LinuxCalls::getdents64(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;  // the end, or a listing cut short: what was seen stands
         for (ssize_t offset = 0; offset < got && !outputs.external_shown;) {

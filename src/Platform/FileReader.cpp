@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Platform/LinuxCalls.h"
+
 namespace CorvaneLib {
 
 namespace {
@@ -20,6 +22,27 @@ const std::size_t KEPT_SIZE = 1024 * 1024;  // larger buffers are released after
 const std::size_t PROC_CHUNK = 2 * 1024;
 // O_NONBLOCK: opening a FIFO must not wait for a writer, nor reading it.
 const int OPEN_FLAGS = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// The calling thread's reader, as a plain pointer: a thread_local object with
+// a destructor has it registered through __cxa_thread_atexit_impl, which
+// glibc has only since 2.18. A pthread key's destructor deletes the reader
+// when its thread ends instead (the main thread's ends with the process).
+// The libraries are linked with -z nodelete, so that destructor's code
+// stays loaded as long as any thread may run it.
+thread_local FileReader* this_threads_reader = nullptr;
+
+void delete_reader(void* reader) {
+    this_threads_reader = nullptr;  // a later query on this thread makes a new one
+    delete static_cast<FileReader*>(reader);
+}
+
+// False when the process has used up its keys: readers are then not deleted.
+bool reader_key(pthread_key_t& key) {
+    static pthread_key_t made;
+    static const bool ok = pthread_key_create(&made, delete_reader) == 0;
+    key = made;
+    return ok;
+}
 }  // namespace
 
 bool FileReader::read(const std::string& path, bool first_line_only) {
@@ -58,7 +81,7 @@ bool FileReader::read_open_file(int fd, bool first_line_only) {
     }
 
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (LinuxCalls::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         size_ = 0;
         return false;
@@ -113,8 +136,13 @@ void FileReader::trim() {
 }
 
 FileReader& FileReader::for_this_thread() {
-    thread_local FileReader reader;
-    return reader;
+    if (this_threads_reader == nullptr) {
+        auto reader = new FileReader;
+        pthread_key_t key;
+        if (reader_key(key)) pthread_setspecific(key, reader);
+        this_threads_reader = reader;
+    }
+    return *this_threads_reader;
 }
 
 }  // namespace CorvaneLib

@@ -1,0 +1,55 @@
+#pragma once
+
+// The few system calls and thread functions the readers use, in forms that
+// need nothing newer than glibc 2.17, so that the library built on a current
+// distribution still loads on an old one (Ubuntu 20.04, Debian 11, Steam's
+// runtime containers). Newer glibc gave these calls new symbol versions
+// (fstat and fstatat 2.33, getdents64 2.30, the pthread functions 2.34 when
+// libpthread moved into libc); a program linked against it asks for those,
+// and the dynamic loader of an older glibc refuses to load it.
+//
+// The check that keeps this so: abi/check-glibc-baseline.py (ctest -L abi).
+
+#include <dirent.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// The pthread functions keep their first symbol version, GLIBC_2.2.5, as a
+// compatibility alias in every later glibc; these directives bind this
+// file's references to it. Before glibc 2.34 the functions live in
+// libpthread.so.0, which the libraries name as a needed library for that
+// reason.
+__asm__(".symver pthread_rwlock_rdlock,pthread_rwlock_rdlock@GLIBC_2.2.5");
+__asm__(".symver pthread_rwlock_wrlock,pthread_rwlock_wrlock@GLIBC_2.2.5");
+__asm__(".symver pthread_rwlock_unlock,pthread_rwlock_unlock@GLIBC_2.2.5");
+__asm__(".symver pthread_key_create,pthread_key_create@GLIBC_2.2.5");
+__asm__(".symver pthread_setspecific,pthread_setspecific@GLIBC_2.2.5");
+
+namespace CorvaneLib {
+namespace LinuxCalls {
+
+// glibc's fstat, fstatat and getdents64 only pass their arguments to the
+// kernel; syscall(2) is as old as glibc itself. On x86-64 the kernel's
+// struct stat and struct linux_dirent64 have glibc's struct stat and
+// struct dirent64 layouts. Like the glibc functions, each returns -1 with
+// errno set on failure.
+inline int fstat(int fd, struct stat* info) {
+    return static_cast<int>(::syscall(SYS_fstat, fd, info));
+}
+
+inline int fstatat(int directory, const char* path, struct stat* info, int flags) {
+    return static_cast<int>(::syscall(SYS_newfstatat, directory, path, info, flags));
+}
+
+inline ssize_t getdents64(int fd, void* buffer, std::size_t size) {
+    return static_cast<ssize_t>(::syscall(SYS_getdents64, fd, buffer, size));
+}
+
+#if defined(__x86_64__)
+static_assert(sizeof(struct stat) == 144, "the x86-64 kernel's struct stat");
+#endif
+
+}  // namespace LinuxCalls
+}  // namespace CorvaneLib
