@@ -67,30 +67,24 @@ std::vector<const char*> sorted_flags(const FCPUInfo& cpu) {
     return flags;
 }
 
-// The dock criteria in the order and with the weights of get_is_docked(),
-// each asked of the platform object as corvane-probe asks it.
-struct DockCriterion {
-    std::int32_t cv_dock_signals::*answer;
+// Where each criterion of FDockSignals (by EDockCriterion) goes in a
+// cv_dock_signals: its answer and its weight.
+struct DockFields {
+    std::int32_t cv_dock_signals::*holds;
     std::int32_t cv_dock_signals::*weight;
-    std::int32_t points;
-    bool (*ask)(IPlatformUtilities& platform);
 };
 
-const DockCriterion DOCK_CRITERIA[] = {
-    {&cv_dock_signals::charging, &cv_dock_signals::charging_weight, 3,
-     [](IPlatformUtilities& p) { return p.is_charging(); }},
-    {&cv_dock_signals::external_monitor, &cv_dock_signals::external_monitor_weight, 4,
-     [](IPlatformUtilities& p) { return p.get_is_external_monitor_connected(); }},
-    {&cv_dock_signals::non_native_resolution, &cv_dock_signals::non_native_resolution_weight, 3,
-     [](IPlatformUtilities& p) { return !p.get_is_steam_deck_native_resolution(); }},
-    {&cv_dock_signals::keyboard, &cv_dock_signals::keyboard_weight, 1,
-     [](IPlatformUtilities& p) { return p.get_keyboard_detected(); }},
-    {&cv_dock_signals::mouse, &cv_dock_signals::mouse_weight, 2,
-     [](IPlatformUtilities& p) { return p.get_mouse_detected(); }},
-    {&cv_dock_signals::external_controller, &cv_dock_signals::external_controller_weight, 3,
-     [](IPlatformUtilities& p) { return p.get_external_controller_detected(); }},
+const DockFields DOCK_FIELDS[DOCK_CRITERION_COUNT] = {
+    {&cv_dock_signals::charging, &cv_dock_signals::charging_weight},
+    {&cv_dock_signals::external_monitor, &cv_dock_signals::external_monitor_weight},
+    {&cv_dock_signals::non_native_resolution, &cv_dock_signals::non_native_resolution_weight},
+    {&cv_dock_signals::keyboard, &cv_dock_signals::keyboard_weight},
+    {&cv_dock_signals::mouse, &cv_dock_signals::mouse_weight},
+    {&cv_dock_signals::external_controller, &cv_dock_signals::external_controller_weight},
 };
-const std::int32_t DOCK_THRESHOLD = 9;
+static_assert(static_cast<int>(EDockCriterion::CHARGING) == 0 &&
+                  static_cast<int>(EDockCriterion::EXTERNAL_CONTROLLER) == 5,
+              "DOCK_FIELDS follows EDockCriterion");
 
 // The host's C sink reaches the C++ hook through a trampoline whose context
 // is one of two slots. A slot is rewritten only when it is not installed:
@@ -276,17 +270,15 @@ std::size_t cv_cpu_flags(char* buffer, std::size_t size) {
 std::int32_t cv_get_dock_signals(cv_dock_signals* signals) {
     if (!usable(signals, CV_DOCK_SIGNALS_SIZE_V1)) return CV_BAD_ARGUMENT;
     try {
-        // The host's pointer is copied once, so that it stays for all six.
-        std::shared_ptr<IPlatformUtilities> platform = PlatformUtilities;
-        if (!platform) return CV_NOT_INITIALISED;
+        std::unique_ptr<FDockSignals> answer(get_dock_signals());
+        if (!answer) return CV_NOT_INITIALISED;
         cv_dock_signals filled{};
-        for (const DockCriterion& criterion : DOCK_CRITERIA) {
-            const bool holds = criterion.ask(*platform);
-            filled.*criterion.answer = as_int(holds);
-            filled.*criterion.weight = criterion.points;
-            if (holds) filled.score += criterion.points;
+        for (std::size_t i = 0; i < DOCK_CRITERION_COUNT; ++i) {
+            filled.*DOCK_FIELDS[i].holds = as_int(answer->criteria[i].holds);
+            filled.*DOCK_FIELDS[i].weight = answer->criteria[i].weight;
         }
-        filled.threshold = DOCK_THRESHOLD;
+        filled.score = answer->score;
+        filled.threshold = answer->threshold;
         deliver(signals, filled);
         return CV_OK;
     } catch (...) {

@@ -29,6 +29,9 @@ void* sink_context = nullptr;
 // the shared lock, and taking it again could wait for ever behind a writer.
 thread_local bool in_sink = false;
 
+// True on a thread while a Console::Silence lives there.
+thread_local bool silenced = false;
+
 class SharedLock {
 public:
     SharedLock() : locked_(pthread_rwlock_rdlock(&sink_lock) == 0) {}
@@ -95,6 +98,7 @@ void call_sink(EConsoleStream stream, std::string_view text) {
 }
 
 void deliver(EConsoleStream stream, std::string_view text) {
+    if (silenced) return;
     const int saved_errno = errno;
     if (in_sink) {
         call_sink(stream, text);  // from within the sink, which cannot change meanwhile
@@ -116,6 +120,10 @@ void deliver(EConsoleStream stream, std::string_view text) {
 void Console::out(std::string_view text) { deliver(EConsoleStream::OUT, text); }
 
 void Console::err(std::string_view text) { deliver(EConsoleStream::ERR, text); }
+
+Console::Silence::Silence() : outer_(silenced) { silenced = true; }
+
+Console::Silence::~Silence() { silenced = outer_; }
 
 void set_console_sink(ConsoleSink sink, void* context) noexcept {
     if (in_sink) return;  // it would wait for itself

@@ -16,6 +16,19 @@ class Console {
 public:
     static void out(std::string_view text);
     static void err(std::string_view text);
+
+    // While one lives on a thread, every text written on that thread is
+    // dropped, for the calls that promise silence. Nests.
+    class Silence {
+    public:
+        Silence();
+        ~Silence();
+        Silence(const Silence&) = delete;
+        Silence& operator=(const Silence&) = delete;
+
+    private:
+        bool outer_;
+    };
 };
 
 }  // namespace CorvaneLib

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Console.h"
+#include "DockCriteria.h"
 #include "Platform/LinuxUtilities.h"
 
 namespace CorvaneLib {
@@ -122,6 +123,14 @@ FBattery* get_battery_status() {
         return nullptr;
     }
     return hand_to_caller(*platform, platform->get_battery_status());
+}
+
+FDockSignals* get_dock_signals() {
+    IPlatformUtilities* platform = initialised_platform();
+    if (platform == nullptr) return nullptr;  // silent, unlike the other queries
+    auto signals = std::make_unique<FDockSignals>();
+    read_dock_signals(*platform, *signals);
+    return signals.release();
 }
 
 }  // namespace CorvaneLib

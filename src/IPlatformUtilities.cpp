@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "Console.h"
+#include "DockCriteria.h"
 #include "Platform/CpuInfoReader.h"
 #include "Platform/DmiReader.h"
 #include "Platform/LinuxUtilities.h"
@@ -149,46 +150,19 @@ bool IPlatformUtilities::is_docked() {
         return false;
     }
 
-    const std::uint8_t CHARGING_SCORE = 3;
-    const std::uint8_t EXTERNAL_MONITOR_SCORE = 4;
-    const std::uint8_t STEAM_DECK_RESOLUTION_SCORE = 3;
-    const std::uint8_t KEYBOARD_DETECTION_SCORE = 1;
-    const std::uint8_t MOUSE_DETECTION_SCORE = 2;
-    const std::uint8_t CONTROLLER_DETECTION_SCORE = 3;
-    const std::uint8_t FINAL_TARGET_DETECTION_SCORE = 9;
-
     // Every criterion is asked, even once the threshold is reached.
     std::uint8_t score = 0;
     Utilities::DebugPrint("Detected: ", false);
-    if (is_charging()) {
-        Utilities::DebugPrint("Charging, ", false);
-        score += CHARGING_SCORE;
-    }
-    if (get_is_external_monitor_connected()) {
-        Utilities::DebugPrint("External monitor, ", false);
-        score += EXTERNAL_MONITOR_SCORE;
-    }
-    // The picture has left the Deck's own panel.
-    if (!get_is_steam_deck_native_resolution()) {
-        Utilities::DebugPrint("Non-native resolution, ", false);
-        score += STEAM_DECK_RESOLUTION_SCORE;
-    }
-    if (get_keyboard_detected()) {
-        Utilities::DebugPrint("keyboard ", false);
-        score += KEYBOARD_DETECTION_SCORE;
-    }
-    if (get_mouse_detected()) {
-        Utilities::DebugPrint("mouse, ", false);
-        score += MOUSE_DETECTION_SCORE;
-    }
-    if (get_external_controller_detected()) {
-        Utilities::DebugPrint("external controller, ", false);
-        score += CONTROLLER_DETECTION_SCORE;
+    for (const DockCriterion& criterion : DOCK_CRITERIA) {
+        if (criterion.holds(*this)) {
+            Utilities::DebugPrint(criterion.fragment, false);
+            score += criterion.weight;
+        }
     }
     const std::string score_line = fmt::format("Score: {}/{}", static_cast<unsigned>(score),
-                                               static_cast<unsigned>(FINAL_TARGET_DETECTION_SCORE));
+                                               static_cast<unsigned>(DOCK_THRESHOLD));
     Utilities::DebugPrint(score_line.c_str(), true);
-    return score >= FINAL_TARGET_DETECTION_SCORE;
+    return score >= DOCK_THRESHOLD;
 }
 
 }  // namespace CorvaneLib

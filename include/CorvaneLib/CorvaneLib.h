@@ -7,7 +7,7 @@
 // Contract shared by every function below:
 // - Call CV_Init() first. Before it, every query writes
 //   "Failed to get platform utilities!\n" to standard output and returns
-//   false or null.
+//   false or null (get_dock_signals() returns null without a word).
 // - CV_Init() may be called from several threads at once, also the first
 //   time. Once it has returned on a thread, any query may run on any number
 //   of threads at once; no query keeps state between calls.
@@ -41,6 +41,7 @@
 #include "FBattery.h"
 #include "FCPUInfo.h"
 #include "FDevice.h"
+#include "FDockSignals.h"
 #include "FOSVerInfo.h"
 #include "FString.h"
 #include "IPlatformUtilities.h"
@@ -89,6 +90,15 @@ CORVANE_API bool get_is_linux();
 // connectors of "/sys/class/drm" and "/proc/bus/input/devices"; the
 // criteria themselves print nothing.
 CORVANE_API bool get_is_docked();
+
+// Returns a new FDockSignals (caller deletes): the device class and the six
+// dock criteria, each asked once of the platform object in get_is_docked()'s
+// order, with their weights, the score and get_is_docked()'s judgement on
+// them. On any device the criteria are asked and answered (docked is false
+// off a Steam Deck). Silent: it writes nothing to the console, not even
+// before CV_Init(), when it returns null. Reads what get_device_info() and
+// get_is_docked() read, on every call.
+CORVANE_API FDockSignals* get_dock_signals();
 
 // Returns a new FCPUInfo (caller deletes) from "/proc/cpuinfo", with the
 // core counts of the whole machine (all processor packages). Writes

@@ -155,8 +155,9 @@ enum {
 
 /* Sets the library up (CV_Init()): CV_OK, or CV_UNAVAILABLE when it could not.
  * Writes the banner "Corvane V<version> ready\n" on every call. Before it,
- * every other query except cv_version() and cv_set_console_sink() writes
- * "Failed to get platform utilities!\n" and gives CV_NOT_INITIALISED or 0. */
+ * every other query except cv_version(), cv_set_console_sink() and
+ * cv_get_dock_signals() writes "Failed to get platform utilities!\n" and
+ * gives CV_NOT_INITIALISED or 0. */
 CV_API int32_t cv_init(void);
 
 /* The C++ library's version (version::ToString()), e.g. "2.1.2": a static
@@ -192,8 +193,9 @@ CV_API int cv_cpu_has_flag(const char* flag);
 CV_API size_t cv_cpu_flags(char* buffer, size_t size);
 
 /* The dock score's criteria as the platform object answers them, each asked
- * once, on any device (cv_is_docked() answers 0 off a Steam Deck). Writes
- * nothing to the console; CV_NOT_INITIALISED before cv_init(). */
+ * once, on any device (cv_is_docked() answers 0 off a Steam Deck), as
+ * get_dock_signals(). Writes nothing to the console, also before cv_init(),
+ * when it gives CV_NOT_INITIALISED. */
 CV_API int32_t cv_get_dock_signals(cv_dock_signals* signals);
 
 /* A receiver of the library's console texts: `text` holds `size` bytes (not

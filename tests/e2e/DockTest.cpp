@@ -169,6 +169,59 @@ TEST_P(Dock, CriteriaAndAnswer) {
     EXPECT_EQ(r.err, w.err);
 }
 
+// The value after "<key>=" in the expected lines.
+std::string expected_value(const World& w, const std::string& key) {
+    for (const std::string& line : w.lines) {
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return "<no " + key + ">";
+}
+
+// get_dock_signals() says what the platform object's criteria and
+// get_is_docked() say, with the weights of the score, and not a word.
+TEST_P(Dock, SilentSignalsAgreeWithTheCriteriaAndTheAnswer) {
+    const World& w = GetParam();
+    MountNamespace machine(fixtures_of(w.machine, tmp));
+    MountNamespace::Result r = machine.run({HOST, "signals"});
+    ASSERT_EQ(r.setup_error, "");
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+
+    struct Row {
+        const char* criteria_key;
+        const char* label;
+        int weight;
+        bool inverted;  // the criterion is the opposite of the query
+    };
+    const Row rows[] = {{"criteria.charging", "charging", 3, false},
+                        {"criteria.external_monitor", "external monitor", 4, false},
+                        {"criteria.native_resolution", "non-native resolution", 3, true},
+                        {"criteria.keyboard", "keyboard", 1, false},
+                        {"criteria.mouse", "mouse", 2, false},
+                        {"criteria.controller", "external controller", 3, false}};
+    std::vector<std::string> expected = {"host: before", "<banner>", "init=1",
+                                         "host: query signals"};
+    int score = 0;
+    for (const Row& row : rows) {
+        const bool holds = (expected_value(w, row.criteria_key) == "1") != row.inverted;
+        if (holds) score += row.weight;
+        expected.push_back(std::string("signals.") + row.label + "=" + (holds ? "1" : "0") + " +" +
+                           std::to_string(row.weight));
+    }
+    expected.push_back("signals.score=" + std::to_string(score) + "/9");
+    const bool deck = expected_value(w, "device.device") == "STEAM_DECK";
+    expected.push_back(std::string("signals.is_steam_deck=") + (deck ? "1" : "0"));
+    expected.push_back("signals.docked=" + expected_value(w, "docked"));
+    expected.push_back("host: after");
+
+    std::vector<std::string> lines = lines_of(r.out);
+    for (std::string& line : lines) {
+        if (line.rfind(BANNER_START, 0) == 0) line = "<banner>";
+    }
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(r.err, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, Dock, testing::ValuesIn(WORLDS),
                          [](const testing::TestParamInfo<World>& info) {
                              return std::string(info.param.machine.name);

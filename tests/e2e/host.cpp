@@ -2,9 +2,10 @@
 // CV_Init, then each query named on its command line, in order, and prints
 // every field of each answer as one "key=value" line:
 //
-//     corvane-e2e-host [--no-init] (cpu|device|os|battery|docked|criteria|linux|wine)...
+//     corvane-e2e-host [--no-init] (cpu|device|os|battery|docked|criteria|signals|linux|wine)...
 //
-// "criteria" asks the platform object for each dock criterion.
+// "criteria" asks the platform object for each dock criterion; "signals"
+// asks get_dock_signals() for all of them.
 //
 // Its own lines ("host: before", "host: query <name>", "host: after") are
 // written with printf, so a test can check that the library's output does
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,22 @@ void print_criteria() {
     std::printf("criteria.controller=%d\n", platform.get_external_controller_detected() ? 1 : 0);
 }
 
+// One line per criterion, "signals.<label>=<holds> +<weight>", then the sums.
+void print_signals() {
+    std::unique_ptr<FDockSignals> signals(get_dock_signals());
+    if (!signals) {
+        std::printf("signals=null\n");
+        return;
+    }
+    for (const FDockCriterion& criterion : signals->criteria) {
+        std::printf("signals.%s=%d +%u\n", criterion.label, criterion.holds ? 1 : 0,
+                    unsigned(criterion.weight));
+    }
+    std::printf("signals.score=%u/%u\n", unsigned(signals->score), unsigned(signals->threshold));
+    std::printf("signals.is_steam_deck=%d\n", signals->is_steam_deck ? 1 : 0);
+    std::printf("signals.docked=%d\n", signals->docked ? 1 : 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +173,8 @@ int main(int argc, char** argv) {
             std::printf("docked=%d\n", get_is_docked() ? 1 : 0);
         } else if (query == "criteria") {
             print_criteria();
+        } else if (query == "signals") {
+            print_signals();
         } else if (query == "linux") {
             std::printf("linux=%d\n", get_is_linux() ? 1 : 0);
         } else if (query == "wine") {

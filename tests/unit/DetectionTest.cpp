@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "DockCriteria.h"
 #include "FakePlatform.h"
 #include "Platform/DmiReader.h"
 
@@ -316,6 +317,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- dock score -----------------------------------------------------------
 
+// The six criteria's queries, in the order of the dock score.
+const std::vector<std::string> CRITERIA_ORDER = {"get_battery_status",
+                                                 "get_is_external_monitor_connected",
+                                                 "get_is_steam_deck_native_resolution",
+                                                 "get_keyboard_detected",
+                                                 "get_mouse_detected",
+                                                 "get_external_controller_detected"};
+
+std::vector<std::string> last_six(const std::vector<std::string>& asked) {
+    if (asked.size() < 6) return asked;
+    return std::vector<std::string>(asked.end() - 6, asked.end());
+}
+
 TEST_F(DetectionTest, DockRefusedOffSteamDeck) {
     platform.set_battery(true, true);
     platform.monitor = platform.native_resolution = platform.keyboard = platform.mouse =
@@ -337,6 +351,25 @@ TEST_F(DetectionTest, DockWithoutDeviceRecord) {
     EXPECT_EQ(platform.criterion_calls(), 0);
 }
 
+// Off a Steam Deck the criteria are still asked and answered, silently; the
+// judgement is no. Without a device record, likewise.
+TEST_F(DetectionTest, SignalsOffSteamDeck) {
+    platform.set_battery(true, true);
+    platform.monitor = platform.keyboard = platform.mouse = platform.controller = true;
+    for (bool device_missing : {false, true}) {
+        platform.device_missing = device_missing;
+        platform.asked.clear();
+        FDockSignals signals;
+        CaptureStdout();
+        read_dock_signals(platform, signals);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(last_six(platform.asked), CRITERIA_ORDER);
+        EXPECT_EQ(signals.score, 16);
+        EXPECT_FALSE(signals.is_steam_deck);
+        EXPECT_FALSE(signals.docked);
+    }
+}
+
 struct DockCase {
     const char* label;
     bool has_battery;
@@ -349,29 +382,72 @@ struct DockCase {
     bool docked;
 };
 
-class DockScoreTest : public DetectionTest, public testing::WithParamInterface<DockCase> {};
+class DockScoreTest : public DetectionTest, public testing::WithParamInterface<DockCase> {
+protected:
+    void SetUp() override {
+        DetectionTest::SetUp();
+        const DockCase& c = GetParam();
+        platform.set_cpu_model("AMD Custom APU 0405");
+        platform.set_battery(c.has_battery, c.on_ac);
+        platform.monitor = c.monitor;
+        platform.native_resolution = c.native_resolution;
+        platform.keyboard = c.keyboard;
+        platform.mouse = c.mouse;
+        platform.controller = c.controller;
+    }
+};
 
 TEST_P(DockScoreTest, DockedFromScoreNine) {
     const DockCase& c = GetParam();
-    platform.set_cpu_model("AMD Custom APU 0405");
-    platform.set_battery(c.has_battery, c.on_ac);
-    platform.monitor = c.monitor;
-    platform.native_resolution = c.native_resolution;
-    platform.keyboard = c.keyboard;
-    platform.mouse = c.mouse;
-    platform.controller = c.controller;
-
     CaptureStdout();
     EXPECT_EQ(platform.is_docked(), c.docked);
     // The score itself goes to the silent debug sink; only detection speaks.
     EXPECT_EQ(GetCapturedStdout(), "Steam Deck detected by CPU model name: amd custom apu 0405.\n");
-    // Every criterion is asked exactly once, whatever the others said.
+    // Every criterion is asked exactly once, whatever the others said, in order.
+    EXPECT_EQ(last_six(platform.asked), CRITERIA_ORDER);
     EXPECT_EQ(platform.monitor_calls, 1);
     EXPECT_EQ(platform.native_resolution_calls, 1);
     EXPECT_EQ(platform.keyboard_calls, 1);
     EXPECT_EQ(platform.mouse_calls, 1);
     EXPECT_EQ(platform.controller_calls, 1);
     EXPECT_EQ(platform.battery_calls, 2);  // get_device, then is_charging
+}
+
+// The silent reading walks the same table: the same queries in the same
+// order, the same judgement, each criterion with its weight and label, and
+// not a word from the detection.
+TEST_P(DockScoreTest, SignalsAgreeSilently) {
+    const DockCase& c = GetParam();
+    FDockSignals signals;
+    CaptureStdout();
+    read_dock_signals(platform, signals);
+    EXPECT_EQ(GetCapturedStdout(), "");
+
+    EXPECT_EQ(last_six(platform.asked), CRITERIA_ORDER);
+    EXPECT_EQ(platform.criterion_calls(), 5);
+    EXPECT_EQ(platform.battery_calls, 2);
+    const bool holds[] = {c.has_battery && c.on_ac,
+                          c.monitor,
+                          !c.native_resolution,
+                          c.keyboard,
+                          c.mouse,
+                          c.controller};
+    const int weights[] = {3, 4, 3, 1, 2, 3};
+    const char* const labels[] = {
+        "charging", "external monitor",   "non-native resolution", "keyboard",
+        "mouse",    "external controller"};
+    int score = 0;
+    for (std::size_t i = 0; i < DOCK_CRITERION_COUNT; ++i) {
+        EXPECT_EQ(signals.criteria[i].holds, holds[i]) << i;
+        EXPECT_EQ(signals.criteria[i].weight, weights[i]) << i;
+        EXPECT_STREQ(signals.criteria[i].label, labels[i]) << i;
+        if (holds[i]) score += weights[i];
+    }
+    EXPECT_TRUE(signals[EDockCriterion::NON_NATIVE_RESOLUTION].holds == !c.native_resolution);
+    EXPECT_EQ(signals.score, score);
+    EXPECT_EQ(signals.threshold, 9);
+    EXPECT_TRUE(signals.is_steam_deck);
+    EXPECT_EQ(signals.docked, c.docked);
 }
 
 // Weights: charging 3, monitor 4, non-native resolution 3, keyboard 1, mouse 2, controller 3.

@@ -59,6 +59,10 @@ TEST(BeforeInit, EveryQueryFailsWithOneLine) {
         EXPECT_TRUE(query.answers_nothing()) << query.name;
         EXPECT_EQ(GetCapturedStdout(), NO_PLATFORM) << query.name;
     }
+    // The silent dock call keeps its word here too.
+    CaptureStdout();
+    EXPECT_TRUE(is_null(get_dock_signals()));
+    EXPECT_EQ(GetCapturedStdout(), "");
 }
 
 // The compile-time version a host sees is the project's, and agrees with the

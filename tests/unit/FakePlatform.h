@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "IPlatformUtilities.h"
 
@@ -30,6 +32,7 @@ public:
     int keyboard_calls = 0;
     int mouse_calls = 0;
     int controller_calls = 0;
+    std::vector<std::string> asked;  // the queries above, in the order they were asked
 
     int criterion_calls() const {
         return monitor_calls + native_resolution_calls + keyboard_calls + mouse_calls +
@@ -46,34 +49,42 @@ public:
 
     std::shared_ptr<CorvaneLib::FCPUInfo> get_cpu_info() override {
         ++cpu_calls;
+        asked.push_back("get_cpu_info");
         return cpu ? std::make_shared<CorvaneLib::FCPUInfo>(*cpu) : nullptr;
     }
     std::shared_ptr<CorvaneLib::FBattery> get_battery_status() override {
         ++battery_calls;
+        asked.push_back("get_battery_status");
         return battery ? std::make_shared<CorvaneLib::FBattery>(*battery) : nullptr;
     }
     std::shared_ptr<CorvaneLib::FOSVerInfo> get_os_version() override {
         ++os_calls;
+        asked.push_back("get_os_version");
         return os ? std::make_shared<CorvaneLib::FOSVerInfo>(*os) : nullptr;
     }
     bool get_is_external_monitor_connected() override {
         ++monitor_calls;
+        asked.push_back("get_is_external_monitor_connected");
         return monitor;
     }
     bool get_keyboard_detected() override {
         ++keyboard_calls;
+        asked.push_back("get_keyboard_detected");
         return keyboard;
     }
     bool get_mouse_detected() override {
         ++mouse_calls;
+        asked.push_back("get_mouse_detected");
         return mouse;
     }
     bool get_external_controller_detected() override {
         ++controller_calls;
+        asked.push_back("get_external_controller_detected");
         return controller;
     }
     bool get_is_steam_deck_native_resolution() override {
         ++native_resolution_calls;
+        asked.push_back("get_is_steam_deck_native_resolution");
         return native_resolution;
     }
 

@@ -19,6 +19,7 @@ REQUIRED = [
     "CorvaneLib::get_device_info()",
     "CorvaneLib::get_os_version()",
     "CorvaneLib::get_battery_status()",
+    "CorvaneLib::get_dock_signals()",
     "CorvaneLib::version::ToString()",
     "CorvaneLib::set_console_sink(void (*)(void*, CorvaneLib::EConsoleStream, char const*, "
     "unsigned long), void*)",

@@ -34,13 +34,17 @@ Json cpu_json(const CorvaneLib::FCPUInfo* cpu, const std::vector<std::string>& s
     return json;
 }
 
-Json dock_json(const DockScore& dock) {
+Json dock_json(const CorvaneLib::FDockSignals* dock) {
+    if (!dock) return nullptr;
     Json criteria = Json::array();
-    for (const DockCriterion& criterion : dock.criteria) {
-        criteria.push_back(Json{
-            {"name", criterion.name}, {"weight", criterion.weight}, {"answer", criterion.answer}});
+    for (const CorvaneLib::FDockCriterion& criterion : dock->criteria) {
+        criteria.push_back(Json{{"name", criterion.label},
+                                {"weight", unsigned(criterion.weight)},
+                                {"answer", criterion.holds}});
     }
-    return Json{{"criteria", criteria}, {"score", dock.score}, {"threshold", DockScore::THRESHOLD}};
+    return Json{{"criteria", criteria},
+                {"score", unsigned(dock->score)},
+                {"threshold", unsigned(dock->threshold)}};
 }
 
 Json os_json(const CorvaneLib::FOSVerInfo* os) {
@@ -69,7 +73,7 @@ std::string json_report(const Snapshot& s, bool list_flags) {
         {"is_linux", s.is_linux},
         {"is_wine", s.is_wine},
         {"is_docked", s.is_docked},
-        {"dock", dock_json(s.dock)},
+        {"dock", dock_json(s.dock.get())},
         {"device", device_json(s.device.get())},
         {"battery", battery_json(s.battery.get())},
         {"cpu", cpu_json(s.cpu.get(), s.sorted_flags, list_flags)},

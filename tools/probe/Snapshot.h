@@ -8,29 +8,14 @@
 
 #include "Runtime.h"
 
-// One criterion of the dock score: its answer on this machine and its weight.
-struct DockCriterion {
-    const char* name;  // e.g. "external monitor"
-    int weight;
-    bool answer;
-};
-
-// The dock score, asked criterion by criterion through the platform object,
-// beside the library's own answer. get_is_docked() also needs a Steam Deck.
-struct DockScore {
-    static constexpr int THRESHOLD = 9;
-    std::vector<DockCriterion> criteria;  // empty when there is no platform object
-    int score = 0;                        // the weights of the criteria that hold
-};
-
 // Every answer the library gives a host, gathered in one go.
 struct Snapshot {
     std::string version;
     bool is_linux = false;
     bool is_wine = false;
-    bool is_docked = false;
-    DockScore dock;
-    std::unique_ptr<CorvaneLib::FDevice> device;  // null when not available
+    bool is_docked = false;                          // get_is_docked()
+    std::unique_ptr<CorvaneLib::FDockSignals> dock;  // null before CV_Init()
+    std::unique_ptr<CorvaneLib::FDevice> device;     // null when not available
     std::unique_ptr<CorvaneLib::FBattery> battery;
     std::unique_ptr<CorvaneLib::FCPUInfo> cpu;
     std::unique_ptr<CorvaneLib::FOSVerInfo> os;

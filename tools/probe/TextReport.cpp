@@ -39,12 +39,14 @@ std::string text_report(const Snapshot& s, bool list_flags) {
 
     // Each criterion with its weight, e.g. "external monitor +4: no".
     out += "Dock\n";
-    for (const DockCriterion& criterion : s.dock.criteria) {
-        out += line(std::string(criterion.name) + " +" + std::to_string(criterion.weight),
-                    yes_no(criterion.answer));
+    if (s.dock) {
+        for (const CorvaneLib::FDockCriterion& criterion : s.dock->criteria) {
+            out += line(std::string(criterion.label) + " +" + std::to_string(criterion.weight),
+                        yes_no(criterion.holds));
+        }
+        out += line("score", std::to_string(s.dock->score) + " of " +
+                                 std::to_string(s.dock->threshold) + " needed");
     }
-    out += line("score", std::to_string(s.dock.score) + " of " +
-                             std::to_string(DockScore::THRESHOLD) + " needed");
     out += line("docked", yes_no(s.is_docked));
 
     out += "Battery\n";
