@@ -12,10 +12,18 @@
 // pthread_once, used by std::locale's set-up: glibc 2.34 gave it a new
 // version when libpthread moved into libc, and keeps the first one
 // (GLIBC_2.2.5, in libpthread.so.0 before 2.34) as an alias.
+// (GLIBC_2.2.5 is x86-64's first version; elsewhere the call goes on to the
+// default one.)
+#if defined(__x86_64__)
 extern "C" int corvane_pthread_once_2_2_5(pthread_once_t* once, void (*init)());
 __asm__(".symver corvane_pthread_once_2_2_5,pthread_once@GLIBC_2.2.5");
+#define CORVANE_OLD_PTHREAD_ONCE corvane_pthread_once_2_2_5
+#else
+extern "C" int __real_pthread_once(pthread_once_t* once, void (*init)());
+#define CORVANE_OLD_PTHREAD_ONCE __real_pthread_once
+#endif
 
 extern "C" __attribute__((visibility("hidden"))) int __wrap_pthread_once(pthread_once_t* once,
                                                                          void (*init)()) {
-    return corvane_pthread_once_2_2_5(once, init);
+    return CORVANE_OLD_PTHREAD_ONCE(once, init);
 }

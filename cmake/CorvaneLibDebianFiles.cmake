@@ -13,10 +13,12 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   # With CPACK_SET_DESTDIR each component's files lie below its own
   # directory, at their full installed path.
   set(share "${CPACK_TEMPORARY_DIRECTORY}/${component}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_CORVANE_DATAROOTDIR}")
-  file(INSTALL "${CPACK_CORVANE_DEBIAN_DIR}/copyright" "${CPACK_CORVANE_DEBIAN_DIR}/changelog.Debian.gz"
+  # file(COPY), not file(INSTALL): cpack leaves DESTDIR set to the last
+  # component's directory, which file(INSTALL) would put in front.
+  file(COPY "${CPACK_CORVANE_DEBIAN_DIR}/copyright" "${CPACK_CORVANE_DEBIAN_DIR}/changelog.Debian.gz"
     DESTINATION "${share}/doc/${package}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  file(INSTALL "${CPACK_CORVANE_DEBIAN_DIR}/overrides/${package}"
+  file(COPY "${CPACK_CORVANE_DEBIAN_DIR}/overrides/${package}"
     DESTINATION "${share}/lintian/overrides"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()

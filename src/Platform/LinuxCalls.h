@@ -20,12 +20,15 @@
 // compatibility alias in every later glibc; these directives bind this
 // file's references to it. Before glibc 2.34 the functions live in
 // libpthread.so.0, which the libraries name as a needed library for that
-// reason.
+// reason. (GLIBC_2.2.5 is x86-64's first version; other architectures
+// keep their default.)
+#if defined(__x86_64__)
 __asm__(".symver pthread_rwlock_rdlock,pthread_rwlock_rdlock@GLIBC_2.2.5");
 __asm__(".symver pthread_rwlock_wrlock,pthread_rwlock_wrlock@GLIBC_2.2.5");
 __asm__(".symver pthread_rwlock_unlock,pthread_rwlock_unlock@GLIBC_2.2.5");
 __asm__(".symver pthread_key_create,pthread_key_create@GLIBC_2.2.5");
 __asm__(".symver pthread_setspecific,pthread_setspecific@GLIBC_2.2.5");
+#endif
 
 namespace CorvaneLib {
 namespace LinuxCalls {
