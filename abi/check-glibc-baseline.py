@@ -3,8 +3,11 @@
 
 Usage: check-glibc-baseline.py [--self-contained] LIBRARY
 
-Fails when the library asks for a GLIBC_ symbol version above 2.17, or names
-a needed library outside the ones every glibc system has. With
+Fails when the library asks for a GLIBC_ symbol version above 2.17, names a
+needed library outside the ones every glibc system has, or calls pthread_
+functions without naming libpthread.so.0 (where most of them live before
+glibc 2.34: without it such a library fails to load in a host that does not
+bring libpthread itself). With
 --self-contained (libCorvaneC), any GLIBCXX_ or CXXABI_ need fails too, and
 libstdc++ may not be needed; without it (libCorvaneLibShared, whose records
 hold standard containers) libstdc++.so.6 is allowed.
@@ -62,6 +65,11 @@ def symbols_of_version(library, version):
     return sorted(names)
 
 
+def pthread_functions(library):
+    return sorted(line.split()[-1] for line in run("objdump", "-T", library).splitlines()
+                  if "*UND*" in line and line.split()[-1].startswith("pthread_"))
+
+
 def needed(library):
     return [line[line.index("[") + 1:line.rindex("]")]
             for line in run("readelf", "-d", library).splitlines()
@@ -102,6 +110,9 @@ def main():
     for name in libraries:
         if name not in allowed:
             problems.append("needs %s" % name)
+    pthread = pthread_functions(library)
+    if pthread and "libpthread.so.0" not in libraries:
+        problems.append("calls %s but does not name libpthread.so.0" % ", ".join(pthread))
 
     for problem in problems:
         print("FAIL", problem)
