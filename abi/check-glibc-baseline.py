@@ -4,10 +4,9 @@
 Usage: check-glibc-baseline.py [--self-contained] LIBRARY
 
 Fails when the library asks for a GLIBC_ symbol version above 2.17, names a
-needed library outside the ones every glibc system has, or calls pthread_
-functions without naming libpthread.so.0 (where most of them live before
-glibc 2.34: without it such a library fails to load in a host that does not
-bring libpthread itself). With
+needed library outside the ones every glibc system has, or takes a pthread_
+function that glibc 2.17 has only in libpthread.so.0 from another file (an
+older glibc's loader then refuses it: src/Platform/LinkStub/README.md). With
 --self-contained (libCorvaneC), any GLIBCXX_ or CXXABI_ need fails too, and
 libstdc++ may not be needed; without it (libCorvaneLibShared, whose records
 hold standard containers) libstdc++.so.6 is allowed.
@@ -26,14 +25,28 @@ BASELINE = (2, 17)
 SYSTEM_LIBRARIES = {"libc.so.6", "libm.so.6", "libpthread.so.0", "libdl.so.2", "libgcc_s.so.1",
                     "ld-linux-x86-64.so.2"}
 CXX_RUNTIME = "libstdc++.so.6"
+# The pthread functions that glibc 2.17's libc.so.6 has too (forwarding to
+# libpthread.so.0); every other pthread_ function was in libpthread.so.0 only.
+LIBC_PTHREAD_217 = {
+    "pthread_attr_destroy", "pthread_attr_getdetachstate", "pthread_attr_getinheritsched",
+    "pthread_attr_getschedparam", "pthread_attr_getschedpolicy", "pthread_attr_getscope",
+    "pthread_attr_init", "pthread_attr_setdetachstate", "pthread_attr_setinheritsched",
+    "pthread_attr_setschedparam", "pthread_attr_setschedpolicy", "pthread_attr_setscope",
+    "pthread_cond_broadcast", "pthread_cond_destroy", "pthread_cond_init", "pthread_cond_signal",
+    "pthread_cond_timedwait", "pthread_cond_wait", "pthread_condattr_destroy",
+    "pthread_condattr_init", "pthread_equal", "pthread_exit", "pthread_getschedparam",
+    "pthread_mutex_destroy", "pthread_mutex_init", "pthread_mutex_lock", "pthread_mutex_unlock",
+    "pthread_self", "pthread_setcancelstate", "pthread_setcanceltype", "pthread_setschedparam",
+}
 
 
 def run(*command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
-def version_references(library):
-    """{file: [version, ...]} from objdump -p's "Version References"."""
+def version_references(library, by_index=None):
+    """{file: [version, ...]} from objdump -p's "Version References"; fills
+    by_index with {version index: file}."""
     needs = {}
     current = None
     in_section = False
@@ -48,9 +61,11 @@ def version_references(library):
             current = match.group(1)
             needs[current] = []
             continue
-        match = re.match(r"\s+0x[0-9a-f]+ 0x[0-9a-f]+ \d+ (\S+)", line)
+        match = re.match(r"\s+0x[0-9a-f]+ 0x[0-9a-f]+ (\d+) (\S+)", line)
         if match and current:
-            needs[current].append(match.group(1))
+            needs[current].append(match.group(2))
+            if by_index is not None:
+                by_index[int(match.group(1))] = current
             continue
         if line.strip() and not line.startswith(" "):
             break
@@ -65,9 +80,15 @@ def symbols_of_version(library, version):
     return sorted(names)
 
 
-def pthread_functions(library):
-    return sorted(line.split()[-1] for line in run("objdump", "-T", library).splitlines()
-                  if "*UND*" in line and line.split()[-1].startswith("pthread_"))
+def pthread_sources(library, by_index):
+    """{pthread function: file its reference names}, from readelf's
+    "name@VERSION (index)" entries of the undefined dynamic symbols."""
+    sources = {}
+    for line in run("readelf", "--dyn-syms", "-W", library).splitlines():
+        match = re.search(r" UND (pthread_\w+)@\S+ \((\d+)\)", line)
+        if match:
+            sources[match.group(1)] = by_index.get(int(match.group(2)), "?")
+    return sources
 
 
 def needed(library):
@@ -91,7 +112,8 @@ def main():
     library = args[0]
     problems = []
 
-    references = version_references(library)
+    by_index = {}
+    references = version_references(library, by_index)
     for source, versions in sorted(references.items()):
         print("%s needs from %s: %s" % (library, source, " ".join(versions)))
         for version in versions:
@@ -110,9 +132,9 @@ def main():
     for name in libraries:
         if name not in allowed:
             problems.append("needs %s" % name)
-    pthread = pthread_functions(library)
-    if pthread and "libpthread.so.0" not in libraries:
-        problems.append("calls %s but does not name libpthread.so.0" % ", ".join(pthread))
+    for function, source in sorted(pthread_sources(library, by_index).items()):
+        if function not in LIBC_PTHREAD_217 and source != "libpthread.so.0":
+            problems.append("%s is taken from %s, not libpthread.so.0" % (function, source))
 
     for problem in problems:
         print("FAIL", problem)

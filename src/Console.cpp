@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "CorvaneConsole.h"
-#include "Platform/LinuxCalls.h"
 
 namespace CorvaneLib {
 

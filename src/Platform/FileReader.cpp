@@ -1,6 +1,7 @@
 #include "Platform/FileReader.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

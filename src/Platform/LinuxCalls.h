@@ -1,34 +1,19 @@
 #pragma once
 
-// The few system calls and thread functions the readers use, in forms that
-// need nothing newer than glibc 2.17, so that the library built on a current
-// distribution still loads on an old one (Ubuntu 20.04, Debian 11, Steam's
-// runtime containers). Newer glibc gave these calls new symbol versions
-// (fstat and fstatat 2.33, getdents64 2.30, the pthread functions 2.34 when
-// libpthread moved into libc); a program linked against it asks for those,
-// and the dynamic loader of an older glibc refuses to load it.
+// The few system calls the readers make, in forms that need nothing newer
+// than glibc 2.17, so that the library built on a current distribution still
+// loads on an old one (Ubuntu 20.04, Debian 11, Steam's runtime containers).
+// Newer glibc gave these calls new symbol versions (fstat and fstatat 2.33,
+// getdents64 2.30); a library linked against it asks for those, and the
+// dynamic loader of an older glibc refuses to load it. (The pthread
+// functions are kept to glibc 2.17 at link time: LinkStub/README.md.)
 //
 // The check that keeps this so: abi/check-glibc-baseline.py (ctest -L abi).
 
 #include <dirent.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-// The pthread functions keep their first symbol version, GLIBC_2.2.5, as a
-// compatibility alias in every later glibc; these directives bind this
-// file's references to it. Before glibc 2.34 the functions live in
-// libpthread.so.0, which the libraries name as a needed library for that
-// reason. (GLIBC_2.2.5 is x86-64's first version; other architectures
-// keep their default.)
-#if defined(__x86_64__)
-__asm__(".symver pthread_rwlock_rdlock,pthread_rwlock_rdlock@GLIBC_2.2.5");
-__asm__(".symver pthread_rwlock_wrlock,pthread_rwlock_wrlock@GLIBC_2.2.5");
-__asm__(".symver pthread_rwlock_unlock,pthread_rwlock_unlock@GLIBC_2.2.5");
-__asm__(".symver pthread_key_create,pthread_key_create@GLIBC_2.2.5");
-__asm__(".symver pthread_setspecific,pthread_setspecific@GLIBC_2.2.5");
-#endif
 
 namespace CorvaneLib {
 namespace LinuxCalls {
