@@ -124,4 +124,19 @@ void register_entry_point_benchmarks(const Fixtures& fixtures, bool in_private_n
     }
     add_query_and_bare_read("Entry/get_device_info", [] { delete CorvaneLib::get_device_info(); },
                             device_files, {"/sys/class/power_supply"});
+
+    // The machine report beside the queries it asks, one by one: what its
+    // reading of the files and its JSON add.
+    add_benchmark("Entry/get_machine_report/report",
+                  [] { benchmark::DoNotOptimize(CorvaneLib::get_machine_report()); });
+    add_benchmark("Entry/get_machine_report/queries", [] {
+        benchmark::DoNotOptimize(CorvaneLib::get_is_linux());
+        benchmark::DoNotOptimize(CorvaneLib::get_is_wine());
+        delete CorvaneLib::get_device_info();
+        benchmark::DoNotOptimize(CorvaneLib::get_is_docked());
+        delete CorvaneLib::get_battery_status();
+        delete CorvaneLib::get_cpu_info();
+        delete CorvaneLib::get_os_version();
+        delete CorvaneLib::get_dock_signals();
+    });
 }

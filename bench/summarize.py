@@ -54,6 +54,8 @@ RATIO_TARGETS = [
     ("Entry/get_is_docked/docked-deck", "query", "bare", 1.3),
     ("InputDevicesReader/steam-deck-docked", "query", "bare", 1.3),
     ("InputDevicesReader/real", "query", "bare", 1.3),
+    # The report re-reads every file and writes them into its JSON: no target.
+    ("Entry/get_machine_report", "report", "queries", None),
 ]
 
 

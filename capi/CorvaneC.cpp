@@ -6,6 +6,7 @@
 #include <CorvaneLib/corvane.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -51,9 +52,18 @@ void deliver(Record* caller, Record& filled) {
     std::memcpy(caller, &filled, bytes);
 }
 
-// No answer from a record query: the platform object is missing (the C++
-// entry point has said so on the console), or the record could not be made.
-std::int32_t no_record() { return PlatformUtilities ? CV_UNAVAILABLE : CV_NOT_INITIALISED; }
+// The platform object the C++ queries forward to, once cv_init() has set it
+// up; null before. It is never destroyed (IPlatformUtilities::GetInstance),
+// unlike the exported pointer PlatformUtilities, which the static destructors
+// end while a host's thread may still be asking.
+std::atomic<IPlatformUtilities*> initialised_platform{nullptr};
+
+// No answer from a record query: cv_init() has not set the library up (the
+// C++ entry point has said so on the console), or the record could not be made.
+std::int32_t no_record() {
+    return initialised_platform.load(std::memory_order_acquire) != nullptr ? CV_UNAVAILABLE
+                                                                           : CV_NOT_INITIALISED;
+}
 
 int as_int(bool value) { return value ? 1 : 0; }
 
@@ -123,7 +133,10 @@ extern "C" {
 
 std::int32_t cv_init(void) {
     try {
-        return CV_Init() ? CV_OK : CV_UNAVAILABLE;
+        if (!CV_Init()) return CV_UNAVAILABLE;
+        initialised_platform.store(IPlatformUtilities::GetInstance().get(),
+                                   std::memory_order_release);
+        return CV_OK;
     } catch (...) {
         return CV_UNAVAILABLE;
     }
@@ -283,6 +296,20 @@ std::int32_t cv_get_dock_signals(cv_dock_signals* signals) {
         return CV_OK;
     } catch (...) {
         return CV_UNAVAILABLE;
+    }
+}
+
+std::size_t cv_machine_report(char* buffer, std::size_t size) {
+    const bool writable = buffer != nullptr && size > 0;
+    if (writable) buffer[0] = '\0';
+    try {
+        const FString report = get_machine_report();
+        if (report.empty()) return 0;  // before cv_init()
+        const std::size_t needed = report.size() + 1;
+        if (writable && needed <= size) std::memcpy(buffer, report.c_str(), needed);
+        return needed;
+    } catch (...) {
+        return 0;
     }
 }
 

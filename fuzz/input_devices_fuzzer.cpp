@@ -1,7 +1,7 @@
 // Fuzzes the /proc/bus/input/devices parser. Besides not crashing, its answer
 // must equal a plain reading of the same text that splits with std::string
-// and keeps every bitmap word in a vector, and test_bit() must agree with that
-// reading on every "B:" value.
+// and keeps every bitmap word in a vector, and the reader's bitmap decoding
+// must agree with that reading on every "B:" value.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "FuzzCheck.h"
 #include "Platform/InputDevicesReader.h"
+#include "Platform/KernelBitmap.h"
 
 using CorvaneLib::InputDevicesReader;
 using CorvaneLib::InputPeripherals;
@@ -158,12 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_require(found.mouse == expected.mouse, "mouse");
     fuzz_require(found.controller == expected.controller, "controller");
 
-    // Word boundaries and the codes the rules use, and one past a value's end.
+    // Word boundaries and the codes the rules use, and one past a value's end,
+    // all within the 64 words kept here.
     const unsigned bits[] = {0, 1, 6, 31, 63, 64, 0x110, 0x11f, 0x120, 0x130, 0x13e, 0x13f, 4095};
     for (const std::string& value : bitmaps) {
+        const auto decoded = CorvaneLib::KernelBitmap::decode<64>(value);
         for (unsigned bit : bits) {
-            fuzz_require(InputDevicesReader::test_bit(value, bit) == reference_bit(value, bit),
-                         "test_bit");
+            fuzz_require(decoded.test(bit) == reference_bit(value, bit), "bitmap decoding");
         }
     }
     return 0;

@@ -8,7 +8,8 @@ fuzzer works on small inputs that still have the real structure (and one
 made-up file has 300 packages); a subset of
 the os-release files and the battery lines are copied as they are; each power_supply example
 becomes one input of the battery-tree target (format: battery_tree_fuzzer.cpp); the
-/proc/bus/input/devices fixtures of tests/fixtures/input/ are the input-devices seeds.
+/proc/bus/input/devices fixtures of tests/fixtures/input/ are the input-devices seeds; the
+json-writer seeds are made-up bytes (and one of those fixtures).
 """
 import os
 import pathlib
@@ -123,3 +124,18 @@ for example in sorted((corpus / "power_supply").iterdir()):
 fixtures = pathlib.Path(__file__).resolve().parent.parent / "tests" / "fixtures" / "input"
 for source in sorted(fixtures.glob("*.devices")):
     write("input-devices", source.name, source.read_bytes())
+
+# json-writer: made-up bytes that reach each of the writer's rules (escapes,
+# every UTF-8 length, each kind of invalid sequence), cut into pieces at
+# 0x00 0x01 (see json_writer_fuzzer.cpp), and one input-devices fixture whole.
+JSON_WRITER = {
+    "text-with-escapes": b'NAME="Steam\\OS"\n\t\r\b\f\x01\x1f\x7f end',
+    "utf8-every-length": "é € 😀 ASCII".encode(),
+    "invalid-utf8": b"\x80 \xc0\xaf \xe0\x80\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xf5 \xe2\x82",
+    "nul-bytes": b"ID=odd\0y\nVERSION=1\0",
+    "pieces-nested": b"\x02a\0\x01\x01key\0\x01\x00text\0\x01\x03\0\x01\x04\x08\0\x01\x0a\0\x01\x03",
+}
+for name, data in JSON_WRITER.items():
+    write("json-writer", name, data)
+write("json-writer", "steam-deck-handheld.devices",
+      (fixtures / "steam-deck-handheld.devices").read_bytes())

@@ -24,6 +24,9 @@ pthread_rwlock_t sink_lock = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
 ConsoleSink sink_function = nullptr;
 void* sink_context = nullptr;
 
+// The innermost Console::Capture of each thread, or null.
+thread_local Console::Capture* capture = nullptr;
+
 // True on a thread while it runs the host's sink. That thread already holds
 // the shared lock, and taking it again could wait for ever behind a writer.
 thread_local bool in_sink = false;
@@ -96,10 +99,14 @@ void call_sink(EConsoleStream stream, std::string_view text) {
     in_sink = outer;
 }
 
-void deliver(EConsoleStream stream, std::string_view text) {
+}  // namespace
+
+void Console::deliver(EConsoleStream stream, std::string_view text) {
     if (silenced) return;
     const int saved_errno = errno;
-    if (in_sink) {
+    if (capture != nullptr) {
+        capture->keep(stream, text);
+    } else if (in_sink) {
         call_sink(stream, text);  // from within the sink, which cannot change meanwhile
     } else {
         SharedLock lock;
@@ -114,7 +121,17 @@ void deliver(EConsoleStream stream, std::string_view text) {
     errno = saved_errno;
 }
 
-}  // namespace
+Console::Capture::Capture() : outer_(capture) { capture = this; }
+
+Console::Capture::~Capture() { capture = outer_; }
+
+void Console::Capture::keep(EConsoleStream stream, std::string_view text) noexcept {
+    try {
+        texts_.push_back(Text{stream, std::string(text)});
+    } catch (...) {
+        lost_any_ = true;  // out of memory: the report says so rather than fail
+    }
+}
 
 void Console::out(std::string_view text) { deliver(EConsoleStream::OUT, text); }
 

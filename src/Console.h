@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "CorvaneConsole.h"
 
 namespace CorvaneLib {
 
@@ -29,6 +33,39 @@ public:
     private:
         bool outer_;
     };
+
+    // While one lives, every text the library writes on the thread that made
+    // it is kept in it, in order, instead of reaching the host's sink or the
+    // file descriptors; other threads and the host's sink are not affected.
+    // Captures nest: the innermost takes the texts.
+    class Capture {
+    public:
+        struct Text {
+            EConsoleStream stream;
+            std::string text;
+        };
+
+        Capture();
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+
+        const std::vector<Text>& texts() const { return texts_; }
+
+        // True when a text could not be kept (out of memory).
+        bool lost_any() const { return lost_any_; }
+
+    private:
+        friend class Console;
+        void keep(EConsoleStream stream, std::string_view text) noexcept;
+
+        Capture* outer_;
+        std::vector<Text> texts_;
+        bool lost_any_ = false;
+    };
+
+private:
+    static void deliver(EConsoleStream stream, std::string_view text);
 };
 
 }  // namespace CorvaneLib

@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "DockCriteria.h"
 #include "Platform/LinuxUtilities.h"
+#include "Report/MachineReport.h"
 
 namespace CorvaneLib {
 
@@ -131,6 +132,14 @@ FDockSignals* get_dock_signals() {
     auto signals = std::make_unique<FDockSignals>();
     read_dock_signals(*platform, *signals);
     return signals.release();
+}
+
+FString get_machine_report() {
+    // Silent before CV_Init() too: the report is the one query that never
+    // writes to the console.
+    IPlatformUtilities* platform = initialised_platform();
+    if (platform == nullptr) return FString();
+    return FString(MachineReport::build(*platform));
 }
 
 }  // namespace CorvaneLib

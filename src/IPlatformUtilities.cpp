@@ -108,7 +108,9 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
             ? CpuInfoReader::read(path_prefix(), CpuInfoReader::Flags::LEFT_OUT)
             : get_cpu_info();
     if (cpu) {
-        FString key = FString::to_lower(cpu->model_name);
+        // A lower-cased copy: a host's platform class may keep the record it
+        // returns, and other threads may be reading it.
+        FString key = FString::to_lower(cpu->model_name.c_str());
         // Never destroyed, like the platform object (see INSTANCE).
         static const auto& model_map = *new std::unordered_map<FString, ESteamDeck>{
             {FString::to_lower("AMD Custom APU 0405"), ESteamDeck::APU_0405},

@@ -135,4 +135,22 @@ CORVANE_API FOSVerInfo* get_os_version();
 // Prints nothing.
 CORVANE_API FBattery* get_battery_status();
 
+// Returns the machine report: one JSON text (UTF-8, format 1) that describes
+// what the library sees on this machine, for a player to attach to a bug
+// report and a developer to read or replay with `corvane-probe --replay`. It
+// holds "format" (1), "version", "system" (kernel release, container
+// manager, Wine version or null), "answers" (every query's answer, asked
+// once: linux, wine, docked, device, battery, cpu with its flags sorted, os,
+// and dock with the six criteria as 0 or 1, score and threshold), "texts"
+// (the console texts those queries produced, in order, each {"stream":
+// "out" or "err", "text"}), "directories" (the listings the readers go
+// through) and "files" (each path the queries read, with its "content" when
+// it is UTF-8 text without NUL bytes, else "content_base64", or a "state":
+// "absent", "unreadable", "not a regular file" or "too large"). Values of
+// "U: Uniq=" lines and hardware addresses are left out, and nothing is read
+// but what the queries read. At most 1 MiB; "shortened": true when the
+// answers had to be cut to fit. Writes nothing to the console: not even
+// before CV_Init(), when it returns an empty string.
+CORVANE_API FString get_machine_report();
+
 }  // namespace CorvaneLib

@@ -198,6 +198,22 @@ CV_API size_t cv_cpu_flags(char* buffer, size_t size);
  * when it gives CV_NOT_INITIALISED. */
 CV_API int32_t cv_get_dock_signals(cv_dock_signals* signals);
 
+/* The largest size cv_machine_report() ever needs, terminator included. */
+enum { CV_MACHINE_REPORT_MAX_SIZE = 1048577 };
+
+/* Writes the machine report, get_machine_report() of the C++ library: one
+ * NUL-terminated UTF-8 JSON text (format 1, at most 1 MiB) describing what the
+ * library sees on this machine, its answers, the console texts they produced
+ * and the files it read, without serial numbers or hardware addresses. It
+ * writes nothing to the console. Returns the size the report needs,
+ * terminator included; when that is more than `size`, only the terminator is
+ * written, at buffer[0]. A null `buffer` (or `size` 0) writes nothing: the
+ * call only measures. The machine is asked anew on each call, so a report
+ * measured first may have grown by the second call: a buffer of
+ * CV_MACHINE_REPORT_MAX_SIZE bytes always suffices. Returns 0, writing an
+ * empty text when it can, before cv_init() (or out of memory). */
+CV_API size_t cv_machine_report(char* buffer, size_t size);
+
 /* A receiver of the library's console texts: `text` holds `size` bytes (not
  * NUL-terminated), valid during the call only; `stream` is CV_CONSOLE_OUT or
  * CV_CONSOLE_ERR. */

@@ -121,8 +121,9 @@ std::shared_ptr<FCPUInfo> CpuInfoReader::read(const std::string& root, Flags fla
     Console::out("Getting cpu info\n");
     auto info = std::make_shared<FCPUInfo>();
     FileReader& file = FileReader::for_this_thread();
-    // A file that cannot be opened reads as empty text.
+    // A file that cannot be read leaves an empty text.
     file.read_under(root, "/proc/cpuinfo");
+    // parse() prints only once it is done with the text.
     parse(file.text(), *info, flags);
     file.trim();
     return info;
@@ -198,11 +199,7 @@ void CpuInfoReader::parse(std::string_view text, FCPUInfo& info, Flags flags) {
 
     std::int32_t cores = 0;
     const IntParse result = parse_int(cpu_cores, cores);
-    if (result == IntParse::OK) {
-        info.physical_cores = cores;
-    } else {
-        Console::err(parse_error_text(result));
-    }
+    if (result == IntParse::OK) info.physical_cores = cores;
 
     // "siblings" is the kernel's count of logical processors per package. The
     // "ht" flag only says a package could hold more than one, so it is the
@@ -224,6 +221,10 @@ void CpuInfoReader::parse(std::string_view text, FCPUInfo& info, Flags flags) {
         info.physical_cores = times_packages(info.physical_cores, package_count);
         info.logical_cores = times_packages(info.logical_cores, package_count);
     }
+
+    // Printed last, once no view into `text` is used any more: a host's sink
+    // may run a query, which reads its file into the buffer `text` is in.
+    if (result != IntParse::OK) Console::err(parse_error_text(result));
 }
 
 }  // namespace CorvaneLib

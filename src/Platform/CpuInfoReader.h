@@ -17,7 +17,7 @@ public:
     enum class Flags { KEPT, LEFT_OUT };
 
     // Prints "Getting cpu info", then reads root + "/proc/cpuinfo". A file that
-    // cannot be opened gives an empty record. Never returns null. With
+    // cannot be read gives an empty record. Never returns null. With
     // Flags::LEFT_OUT the record's flags are empty, and everything else,
     // what is printed included, is as with Flags::KEPT.
     static std::shared_ptr<FCPUInfo> read(const std::string& root, Flags flags = Flags::KEPT);
@@ -27,7 +27,8 @@ public:
     // the last block's per-package counts times the number of distinct
     // numeric "physical id" values (1 when there is none), held to the
     // 32-bit range. Prints a line on standard error when "cpu cores" is
-    // missing or not a number.
+    // missing or not a number, after the last use of `text`, which may be in
+    // the buffer that a query from the host's console sink reads into.
     static void parse(std::string_view text, FCPUInfo& info, Flags flags = Flags::KEPT);
 };
 

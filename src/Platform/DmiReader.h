@@ -13,8 +13,9 @@ enum class FirmwareVendor { VALVE, OTHER, UNREADABLE };
 class DmiReader {
 public:
     // The vendor in the first line of root + "/sys/class/dmi/id/sys_vendor";
-    // UNREADABLE when that file cannot be opened. Prints nothing, throws
-    // nothing but std::bad_alloc.
+    // UNREADABLE when that file cannot be read: missing, not a regular file,
+    // or a failed read (a broken firmware table is no evidence either way).
+    // Prints nothing, throws nothing but std::bad_alloc.
     static FirmwareVendor read_vendor(const std::string& root);
 
     // VALVE when the first line of `text` is "Valve", ignoring trailing blanks;

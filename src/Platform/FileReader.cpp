@@ -61,41 +61,25 @@ bool FileReader::read_at(int directory, const char* name, bool first_line_only) 
 }
 
 bool FileReader::read_open_file(int fd, bool first_line_only) {
-    if (buffer_.size() < INITIAL_SIZE) buffer_.resize(INITIAL_SIZE);
-
-    // For a first line, one bounded read that holds a line break has shown
-    // it whole, whatever the file is: no fstat is spent on it. Otherwise
-    // (nothing read, an error, a directory, no line break yet) the file's
-    // kind decides, as for a whole file.
-    if (first_line_only) {
-        ssize_t got = 0;
-        do {
-            got = ::read(fd, buffer_.data(), buffer_.size());
-        } while (got < 0 && errno == EINTR);
-        if (got > 0) {
-            size_ = static_cast<std::size_t>(got);
-            if (std::memchr(buffer_.data(), '\n', size_) != nullptr) {
-                ::close(fd);
-                return true;
-            }
-        }
-    }
-
+    // The file's kind is known before a byte is read: a FIFO with a writer or
+    // a device such as /dev/urandom would hand over a line, or bytes without
+    // end, and is never read, whatever reader asks.
     struct stat info;
     if (LinuxCalls::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        size_ = 0;
         return false;
     }
 
     // /proc and /sys report a size of 0 or 4096 whatever they hold; a real
     // file's size lets one read do it all.
     const std::size_t known_size = static_cast<std::size_t>(info.st_size);
+    if (buffer_.size() < INITIAL_SIZE) buffer_.resize(INITIAL_SIZE);
     if (buffer_.size() < known_size + 1) buffer_.resize(known_size + 1);
 
     // All the bytes the file had when opened end the loop: no read is spent
     // on finding its end. (A /proc or /sys file's size is not its content's;
     // such a file is read until read() says it has ended.)
+    bool failed = false;
     while (size_ == 0 || size_ != known_size) {
         if (size_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
         std::size_t room = buffer_.size() - size_;
@@ -104,7 +88,9 @@ bool FileReader::read_open_file(int fd, bool first_line_only) {
         ssize_t got = ::read(fd, buffer_.data() + size_, room);
         if (got < 0) {
             if (errno == EINTR) continue;
-            break;  // what was read so far is the file's text, as for a stream
+            // EIO and the like: what came before is no text of the file.
+            failed = true;
+            break;
         }
         if (got == 0) break;
         const char* chunk = buffer_.data() + size_;
@@ -114,7 +100,8 @@ bool FileReader::read_open_file(int fd, bool first_line_only) {
         }
     }
     ::close(fd);
-    return true;
+    if (failed) size_ = 0;
+    return !failed;
 }
 
 bool FileReader::read_under(std::string_view root, std::string_view name, bool first_line_only) {

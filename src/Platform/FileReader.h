@@ -8,12 +8,14 @@ namespace CorvaneLib {
 
 // Reads a whole file into a buffer that it keeps for the next read, so that
 // polling the same files costs no allocation. Only regular files are read:
-// a FIFO, device or directory counts as a file that cannot be opened, so a
-// read never blocks and never runs forever.
+// a FIFO, device or directory counts as a file that cannot be opened, and
+// not one byte of it is read, so a read never blocks and never runs forever.
 class FileReader {
 public:
-    // Reads `path`. Returns false, with an empty text(), when it cannot be opened. With
-    // `first_line_only`, reading may stop once a line break has been read.
+    // Reads `path`. Returns false, with an empty text(), when it cannot be
+    // opened, is not a regular file, or a read() fails (EIO): a file that
+    // cannot be read is never an empty one. With `first_line_only`, reading
+    // may stop once a line break has been read.
     bool read(const std::string& path, bool first_line_only = false);
 
     // Reads root + name, as read() does, with the path built in a buffer kept

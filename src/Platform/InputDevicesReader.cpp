@@ -8,17 +8,15 @@
 #endif
 
 #include "Platform/FileReader.h"
+#include "Platform/KernelBitmap.h"
 #include "Platform/TextRules.h"
 
 namespace CorvaneLib {
 
+using namespace KernelBitmap;
 using namespace TextRules;
 
 namespace {
-
-// The kernel prints each bitmap as unsigned longs: 64 bits on x86-64.
-const unsigned WORD_BITS = 64;
-const std::size_t WORD_DIGITS = WORD_BITS / 4;
 
 // Bus types of <linux/input.h> that reach a port a person plugs into.
 const unsigned BUS_USB = 0x03;
@@ -46,102 +44,10 @@ const unsigned BTN_GAMEPAD = 0x130, BTN_GAMEPAD_LAST = 0x13e;
 // KEY_ESC (1) to KEY_S (31): the first row of keys to the home row's S.
 const std::uint64_t KEYBOARD_KEYS = 0xfffffffeu;
 
-// The value of each byte as a hex digit, -1 for a byte that is none: one
-// look-up instead of three range tests per digit of a bitmap.
-struct HexDigits {
-    signed char value[256];
-    constexpr HexDigits() : value() {
-        for (int c = 0; c < 256; ++c) {
-            value[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
-                       : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
-                       : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
-                                              : static_cast<signed char>(-1);
-        }
-    }
-};
-constexpr HexDigits HEX_DIGITS;
-
-int hex_digit(char c) { return HEX_DIGITS.value[static_cast<unsigned char>(c)]; }
-
 // With a literal prefix, a few compares in place of a call to memcmp.
 inline bool starts_with(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
-
-// Calls visit(index, word) for each word of a bitmap value from the right,
-// word 0 holding bits 0-63. Returns false, having stopped there, at the first
-// word that is not 1 to 16 hex digits (an empty word is a doubled, leading or
-// trailing space); visits made before that are to be dropped by the caller.
-template <typename Visit>
-bool for_each_word(std::string_view bitmap, Visit visit) {
-    if (bitmap.empty()) return false;
-    std::size_t end = bitmap.size();
-    for (std::size_t index = 0;; ++index) {
-        std::size_t start = end;
-        while (start > 0 && bitmap[start - 1] != ' ') --start;
-        if (start == end || end - start > WORD_DIGITS) return false;
-        std::uint64_t word = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            const int digit = hex_digit(bitmap[i]);
-            if (digit < 0) return false;
-            word = word << 4 | static_cast<std::uint64_t>(digit);
-        }
-        visit(index, word);
-        if (start == 0) return true;
-        end = start - 1;  // before the separating space
-    }
-}
-
-// The first words of a bitmap value, enough for the codes the rules test.
-template <std::size_t COUNT>
-struct Bits {
-    std::uint64_t words[COUNT] = {};
-
-    bool test(unsigned bit) const {
-        return bit / WORD_BITS < COUNT && (words[bit / WORD_BITS] >> (bit % WORD_BITS) & 1) != 0;
-    }
-    // Bits `first` to `last`, which lie in one word, tested with one mask.
-    bool any(unsigned first, unsigned last) const {
-        if (first / WORD_BITS >= COUNT) return false;
-        const std::uint64_t mask = ~std::uint64_t(0) >> (WORD_BITS - 1 - (last - first))
-                                                            << (first % WORD_BITS);
-        return (words[first / WORD_BITS] & mask) != 0;
-    }
-};
-
-// A malformed value has no bit set, as in test_bit(). One pass from the
-// left, which keeps the last COUNT words read: the value's first COUNT
-// words from the right.
-template <std::size_t COUNT>
-Bits<COUNT> decode(std::string_view bitmap) {
-    std::uint64_t recent[COUNT] = {};  // word n of those read is at n % COUNT
-    std::size_t words = 0;
-    std::uint64_t word = 0;
-    std::size_t word_start = 0;
-    for (std::size_t i = 0; i < bitmap.size(); ++i) {
-        const int digit = hex_digit(bitmap[i]);
-        if (digit >= 0) {
-            word = word << 4 | static_cast<std::uint64_t>(digit);
-            continue;
-        }
-        // Any other byte is the space after a word of 1 to 16 digits: not a
-        // doubled or leading space.
-        const std::size_t digits = i - word_start;
-        if (bitmap[i] != ' ' || digits == 0 || digits > WORD_DIGITS) return Bits<COUNT>();
-        recent[words++ % COUNT] = word;
-        word = 0;
-        word_start = i + 1;
-    }
-    const std::size_t digits = bitmap.size() - word_start;
-    if (digits == 0 || digits > WORD_DIGITS) return Bits<COUNT>();  // empty, or a trailing space
-    recent[words++ % COUNT] = word;
-
-    Bits<COUNT> bits;
-    for (std::size_t index = 0; index < COUNT && index < words; ++index) {
-        bits.words[index] = recent[(words - 1 - index) % COUNT];
-    }
-    return bits;
 }
 
 // What one block says, as views into the file's text. A missing line leaves
@@ -340,7 +246,7 @@ bool has_internal_bus(std::string_view text) {
 
 InputPeripherals InputDevicesReader::read(const std::string& root) {
     FileReader& file = FileReader::for_this_thread();
-    // A file that cannot be opened reads as empty text, which has no device.
+    // A file that cannot be read leaves an empty text, which has no device.
     file.read_under(root, "/proc/bus/input/devices");
     const InputPeripherals found = parse(file.text());
     file.trim();
@@ -397,15 +303,6 @@ InputPeripherals InputDevicesReader::parse(std::string_view text) {
         if (found.keyboard && found.mouse && found.controller) return found;
     }
     return found;
-}
-
-bool InputDevicesReader::test_bit(std::string_view bitmap, unsigned bit) {
-    const std::size_t wanted = bit / WORD_BITS;
-    std::uint64_t word = 0;
-    const bool well_formed = for_each_word(bitmap, [&](std::size_t index, std::uint64_t value) {
-        if (index == wanted) word = value;
-    });
-    return well_formed && (word >> (bit % WORD_BITS) & 1) != 0;
 }
 
 }  // namespace CorvaneLib

@@ -25,12 +25,6 @@ public:
     // external ones: on USB or Bluetooth, and neither the Steam Deck's own
     // controls nor a virtual device.
     static InputPeripherals parse(std::string_view text);
-
-    // True when bit `bit` is set in `bitmap`, a "B:" value as the kernel prints
-    // it: hexadecimal words of 1 to 16 digits joined by single spaces, the most
-    // significant first, so that bit b is in the (b / 64)th word from the right.
-    // Any other text has no bit set.
-    static bool test_bit(std::string_view bitmap, unsigned bit);
 };
 
 }  // namespace CorvaneLib

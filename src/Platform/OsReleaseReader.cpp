@@ -36,7 +36,7 @@ std::shared_ptr<FOSVerInfo> OsReleaseReader::read(const std::string& root) {
     // machine is the host's. Only a regular file there counts, so a FIFO or a
     // directory in its place falls back without waiting. Otherwise the
     // os-release standard: /usr/lib/os-release stands in for a missing /etc
-    // one. When none opens, the text is empty.
+    // one. When none can be read, the text is empty.
     if (!file.read_under(root, "/run/host/os-release") &&
         !file.read_under(root, "/etc/os-release")) {
         file.read_under(root, "/usr/lib/os-release");
@@ -85,11 +85,10 @@ void OsReleaseReader::parse(std::string_view text, FOSVerInfo& info) {
 
     std::int32_t number = 0;
     const IntParse result = parse_int(version, number);
-    if (result == IntParse::OK) {
-        info.version = number;
-    } else {
-        Console::err(parse_error_text(result));
-    }
+    if (result == IntParse::OK) info.version = number;
+    // Printed last, once no view into `text` is used any more: a host's sink
+    // may run a query, which reads its file into the buffer `text` is in.
+    if (result != IntParse::OK) Console::err(parse_error_text(result));
 }
 
 }  // namespace CorvaneLib

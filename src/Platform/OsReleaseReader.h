@@ -11,14 +11,15 @@ namespace CorvaneLib {
 // The os-release file: "KEY=value" lines, values optionally in double quotes.
 class OsReleaseReader {
 public:
-    // Reads the host's root + "/run/host/os-release" when it opens as a
+    // Reads the host's root + "/run/host/os-release" when it reads as a
     // regular file (inside a container); otherwise root + "/etc/os-release",
-    // or root + "/usr/lib/os-release" when that cannot be opened. Never
-    // returns null.
+    // or root + "/usr/lib/os-release" when that cannot be read (see
+    // FileReader). Never returns null.
     static std::shared_ptr<FOSVerInfo> read(const std::string& root);
 
     // Fills `info` from the file's text; the last line of a key wins. Prints a
-    // line on standard error when VERSION is missing or has no leading number.
+    // line on standard error when VERSION is missing or has no leading number,
+    // after the last use of `text` (see CpuInfoReader::parse).
     static void parse(std::string_view text, FOSVerInfo& info);
 };
 

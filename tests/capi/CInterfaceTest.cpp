@@ -419,6 +419,19 @@ const std::vector<std::string> SCRIPT_QUERIES = {"cpu",   "flags",   "has-flag:s
                                                  "os",    "battery", "docked",        "criteria",
                                                  "linux", "wine"};
 
+// C threads still asking while main returns: every answer they get before
+// the process ends is a real one, and nothing breaks (the sanitizer presets
+// run this too). Where exit catches them differs from run to run.
+TEST_F(CInterface, ThreadsQueryingAcrossTheReturnFromMain) {
+    MountNamespace machine(fixtures_of(DOCKED_DECK, tmp));
+    for (int run_number = 0; run_number < 10; ++run_number) {
+        const MountNamespace::Result result = run(machine, {C_EXIT_HOST_PATH});
+        EXPECT_EQ(result.out, "Corvane V" CORVANE_PROJECT_VERSION " ready\nc.exit=leaving\n");
+        EXPECT_EQ(result.err, "");
+        if (HasFailure()) break;
+    }
+}
+
 TEST_F(CInterface, PythonCtypesReadsADockedDeckAsTheCppApi) {
     const std::string skip = CORVANE_PYTHON_SKIP;
     if (!skip.empty()) GTEST_SKIP() << skip;

@@ -25,6 +25,11 @@
  *                        sink took: c.sink.out= or c.sink.err= (escaped)
  *   sink-swaps           sinks replaced, restored and set from within a
  *                        sink: c.sink_swaps=ok or c.sink_swaps.fail lines
+ *   report               cv_machine_report: c.report.needed=, then the report
+ *                        as written between lines c.report.begin and
+ *                        c.report.end
+ *   report-sizes         cv_machine_report at the buffer sizes that matter:
+ *                        c.report_sizes=ok or c.report_sizes.fail lines
  *
  * Exits 0, or 2 on an unknown query.
  */
@@ -383,6 +388,68 @@ static void check_sink_swaps(void) {
     if (failures == 0) printf("c.sink_swaps=ok\n");
 }
 
+/* ---- the machine report ---- */
+
+static void print_report(void) {
+    size_t needed = cv_machine_report(NULL, 0);
+    char* buffer;
+    printf("c.report.needed=%zu\n", needed);
+    if (needed == 0) return;
+    buffer = malloc(CV_MACHINE_REPORT_MAX_SIZE);
+    if (buffer == NULL) return;
+    cv_machine_report(buffer, CV_MACHINE_REPORT_MAX_SIZE);
+    printf("c.report.begin\n");
+    fputs(buffer, stdout);
+    printf("c.report.end\n");
+    free(buffer);
+}
+
+static int report_failures = 0;
+
+static void report_fail(const char* what, size_t size, size_t got) {
+    printf("c.report_sizes.fail=%s (size %zu, returned %zu)\n", what, size, got);
+    ++report_failures;
+}
+
+/* The machine does not change while the host runs, so every call needs the
+ * same size. Bytes past what a call may write must stay as they were. */
+static void check_report_sizes(int initialised) {
+    char small[8];
+    char* buffer;
+    size_t got;
+    size_t needed = cv_machine_report(NULL, 0);
+    report_failures = 0;
+    memset(small, 'x', sizeof small);
+    if (!initialised) {
+        if (needed != 0) report_fail("measured before cv_init", 0, needed);
+        got = cv_machine_report(small, sizeof small);
+        if (got != 0 || small[0] != '\0' || small[1] != 'x') {
+            report_fail("written before cv_init", sizeof small, got);
+        }
+        if (report_failures == 0) printf("c.report_sizes=ok\n");
+        return;
+    }
+    if (needed < 3 || needed > CV_MACHINE_REPORT_MAX_SIZE) report_fail("measure", 0, needed);
+    got = cv_machine_report(small, 0);
+    if (got != needed || small[0] != 'x') report_fail("size 0 writes nothing", 0, got);
+    got = cv_machine_report(small, 1);
+    if (got != needed || small[0] != '\0' || small[1] != 'x') report_fail("size 1", 1, got);
+    buffer = malloc(needed + 1);
+    if (buffer == NULL) return;
+    memset(buffer, 'x', needed + 1);
+    got = cv_machine_report(buffer, needed - 1);
+    if (got != needed || buffer[0] != '\0' || buffer[1] != 'x') {
+        report_fail("one byte short", needed - 1, got);
+    }
+    got = cv_machine_report(buffer, needed);
+    if (got != needed || strlen(buffer) != needed - 1 || buffer[needed] != 'x' ||
+        buffer[0] != '{') {
+        report_fail("exact size", needed, got);
+    }
+    free(buffer);
+    if (report_failures == 0) printf("c.report_sizes=ok\n");
+}
+
 static int unknown_query = 0;
 static int initialised = 0;
 
@@ -417,6 +484,10 @@ static void run_query(const char* query) {
         check_flag_lengths();
     } else if (strcmp(query, "sink-swaps") == 0) {
         check_sink_swaps();
+    } else if (strcmp(query, "report") == 0) {
+        print_report();
+    } else if (strcmp(query, "report-sizes") == 0) {
+        check_report_sizes(initialised);
     } else {
         printf("host: unknown query %s\n", query);
         unknown_query = 1;

@@ -2,10 +2,9 @@
 // its answers must match what the machine's own files say.
 #include <CorvaneLib/CorvaneLib.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace CorvaneLib;
@@ -27,13 +26,17 @@ std::string last_cpuinfo_value(const std::string& key) {
     return value;
 }
 
-bool has_battery_directory() {
-    for (char n = '0'; n <= '9'; ++n) {
-        struct stat info;
-        std::string path = std::string("/sys/class/power_supply/BAT") + n;
-        if (::stat(path.c_str(), &info) == 0) return true;
+// The processor packages /proc/cpuinfo lists: its distinct "physical id"
+// values, 1 when it has none.
+int packages_in_cpuinfo() {
+    std::ifstream in("/proc/cpuinfo");
+    std::set<std::string> ids;
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 11, "physical id") != 0) continue;
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos) ids.insert(line.substr(colon + 1));
     }
-    return false;
+    return ids.empty() ? 1 : static_cast<int>(ids.size());
 }
 
 class BuildMachine : public testing::Test {
@@ -45,13 +48,24 @@ protected:
     void TearDown() override { testing::internal::GetCapturedStdout(); }
 };
 
-TEST_F(BuildMachine, DeviceWithoutBatteryIsADesktop) {
-    if (has_battery_directory()) GTEST_SKIP() << "this machine has a battery directory BAT0..BAT9";
+// The device class agrees with the battery and processor records of the same
+// machine, whatever machine it is: a Steam Deck by its processor, else a
+// desktop exactly when there is no battery (SteamOS alone needs a battery).
+TEST_F(BuildMachine, DeviceAgreesWithTheBatteryAndProcessorRecords) {
     std::unique_ptr<FDevice> device(get_device_info());
-    ASSERT_NE(device, nullptr);
+    std::unique_ptr<FBattery> battery(get_battery_status());
+    std::unique_ptr<FCPUInfo> cpu(get_cpu_info());
+    ASSERT_TRUE(device && battery && cpu);
     EXPECT_EQ(device->platform, EPlatform::LINUX);
-    EXPECT_EQ(device->device, EDevice::DESKTOP);
-    EXPECT_EQ(device->steam_deck_model, ESteamDeck::NONE);
+    const std::string model = cpu->model_name.c_str();
+    if (model == "AMD Custom APU 0405" || model == "AMD Custom APU 0932") {
+        EXPECT_EQ(device->device, EDevice::STEAM_DECK);
+    } else if (!battery->has_battery) {
+        EXPECT_EQ(device->device, EDevice::DESKTOP);
+        EXPECT_EQ(device->steam_deck_model, ESteamDeck::NONE);
+    } else {
+        EXPECT_NE(device->device, EDevice::DESKTOP);
+    }
 }
 
 TEST_F(BuildMachine, CpuMatchesProcCpuinfo) {
@@ -64,8 +78,9 @@ TEST_F(BuildMachine, CpuMatchesProcCpuinfo) {
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(std::string(cpu->model_name.c_str()), last_cpuinfo_value("model name"));
     EXPECT_EQ(std::string(cpu->vendor_id.c_str()), last_cpuinfo_value("vendor_id"));
-    EXPECT_EQ(cpu->physical_cores, std::stoi(cores));
-    EXPECT_EQ(cpu->logical_cores, std::stoi(siblings));
+    // "cpu cores" and "siblings" count one package; the record counts the machine.
+    EXPECT_EQ(cpu->physical_cores, std::stoi(cores) * packages_in_cpuinfo());
+    EXPECT_EQ(cpu->logical_cores, std::stoi(siblings) * packages_in_cpuinfo());
 }
 
 }  // namespace

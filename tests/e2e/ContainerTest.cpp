@@ -194,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(Machines, Container, testing::ValuesIn(CASES),
                              return std::string(info.param.machine.name);
                          });
 
-// The harness itself: /run is a tmpfs holding only the map's entries, and a
-// FIFO keeps its kind.
-TEST(ContainerHarness, RunHoldsOnlyTheMapsEntries) {
+// The harness itself: /run/host holds only the map's entries, and a FIFO
+// keeps its kind.
+TEST(ContainerHarness, RunHostHoldsOnlyTheMapsEntries) {
     if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
     TempDir tmp;
     const std::string fifo = tmp / "fifo";
@@ -204,11 +204,10 @@ TEST(ContainerHarness, RunHoldsOnlyTheMapsEntries) {
     MountNamespace ns({{"/run/host/os-release", fifo},
                        {"/run/host/container-manager", tmp.write("manager", "flatpak\n")}});
     MountNamespace::Result r = ns.run(
-        {"/bin/sh", "-c", "ls /run /run/host; test -p /run/host/os-release && echo fifo; "
+        {"/bin/sh", "-c", "ls /run/host; test -p /run/host/os-release && echo fifo; "
                           "cat /run/host/container-manager"});
     EXPECT_EQ(r.setup_error, "");
-    EXPECT_EQ(r.out, "/run:\nhost\n\n/run/host:\ncontainer-manager\nos-release\nfifo\nflatpak\n")
-        << r.err;
+    EXPECT_EQ(r.out, "container-manager\nos-release\nfifo\nflatpak\n") << r.err;
 }
 
 }  // namespace

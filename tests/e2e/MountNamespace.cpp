@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -55,37 +56,28 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Directories replaced by an empty tmpfs holding only the map's entries below
-// them, so that the tests also work where the machine has none of them.
-const char* const TMPFS_ROOTS[] = {"/sys/class", "/run"};
-
-// The tmpfs root that `target` lies below, or null.
-const char* tmpfs_root_of(const std::string& target) {
-    for (const char* root : TMPFS_ROOTS) {
-        const std::string prefix = std::string(root) + "/";
-        if (target.rfind(prefix, 0) == 0) return root;
-    }
-    return nullptr;
-}
+const std::string SYS_CLASS = "/sys/class";
+const std::string RUN_HOST = "/run/host";
 
 std::vector<Step> plan(const std::map<std::string, std::string>& fixtures) {
     std::vector<Step> steps;
     bool etc_done = false;
-    std::set<std::string> made;  // tmpfs roots mounted and directories made on them
+    bool sys_class_done = false;
+    bool run_host_done = false;
+    std::set<std::string> made;  // directories already made on the /sys/class tmpfs
     for (const auto& [target, source] : fixtures) {
-        const char* root = tmpfs_root_of(target);
         if (target.rfind("/etc/", 0) == 0) {
             if (!etc_done) steps.push_back({Step::TMPFS, "", "/etc"});
             etc_done = true;
             if (source.empty()) continue;
             steps.push_back({Step::MAKE_FILE, "", target});
             steps.push_back({Step::BIND, source, target});
-        } else if (root != nullptr) {
-            const std::string root_path = root;
-            if (made.insert(root_path).second) steps.push_back({Step::TMPFS, "", root_path});
+        } else if (target.rfind(SYS_CLASS + "/", 0) == 0) {
+            if (!sys_class_done) steps.push_back({Step::TMPFS, "", SYS_CLASS});
+            sys_class_done = true;
             if (source.empty()) continue;
-            // The directories between the root and the target, e.g. "dmi" of "dmi/id".
-            for (std::size_t slash = target.find('/', root_path.size() + 1);
+            // The directories between /sys/class and the target, e.g. "dmi" of "dmi/id".
+            for (std::size_t slash = target.find('/', SYS_CLASS.size() + 1);
                  slash != std::string::npos; slash = target.find('/', slash + 1)) {
                 const std::string directory = target.substr(0, slash);
                 if (made.insert(directory).second) steps.push_back({Step::MAKE_DIR, "", directory});
@@ -94,6 +86,20 @@ std::vector<Step> plan(const std::map<std::string, std::string>& fixtures) {
                 steps.push_back(
                     {is_directory(source) ? Step::MAKE_DIR : Step::MAKE_FILE, "", target});
             }
+            steps.push_back({Step::BIND, source, target});
+        } else if (target.rfind(RUN_HOST + "/", 0) == 0) {
+            // A container's view of its host. Most machines have no /run/host:
+            // then /run itself is replaced, as nothing the programs run here
+            // need from it.
+            if (!run_host_done && is_directory(RUN_HOST)) {
+                steps.push_back({Step::TMPFS, "", RUN_HOST});
+            } else if (!run_host_done) {
+                steps.push_back({Step::TMPFS, "", "/run"});
+                steps.push_back({Step::MAKE_DIR, "", RUN_HOST});
+            }
+            run_host_done = true;
+            if (source.empty()) continue;
+            steps.push_back({is_directory(source) ? Step::MAKE_DIR : Step::MAKE_FILE, "", target});
             steps.push_back({Step::BIND, source, target});
         } else if (source == "/dev/null" && !exists(target)) {
             continue;  // already missing
@@ -129,9 +135,10 @@ int run_step(const Step& step) {
     ::_exit(127);
 }
 
-// In the child: enters a private mount namespace, applies the steps and execs.
-[[noreturn]] void child(const std::vector<Step>& steps, char* const* argv, int out_fd, int err_fd,
-                        int report_fd) {
+// In the child: enters a private mount namespace, applies the steps, then
+// execs argv, or with a body calls it and exits with what it returns.
+[[noreturn]] void child(const std::vector<Step>& steps, char* const* argv,
+                        const std::function<int()>* body, int out_fd, int err_fd, int report_fd) {
     int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
         fail(report_fd, -1);
@@ -140,6 +147,12 @@ int run_step(const Step& step) {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail(report_fd, -3);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (run_step(steps[i]) != 0) fail(report_fd, static_cast<int>(i));
+    }
+    if (body != nullptr) {
+        ::close(report_fd);  // set up: the parent stops waiting for a failure
+        const int status = (*body)();
+        std::fflush(nullptr);
+        ::_exit(status);
     }
     ::execv(argv[0], argv);
     fail(report_fd, static_cast<int>(steps.size()));
@@ -167,6 +180,17 @@ MountNamespace::MountNamespace(std::map<std::string, std::string> fixtures)
 
 MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
                                            int timeout_ms) const {
+    return start(argv, nullptr, timeout_ms);
+}
+
+MountNamespace::Result MountNamespace::call(const std::function<int()>& body,
+                                            int timeout_ms) const {
+    return start({"(a function of this process)"}, &body, timeout_ms);
+}
+
+MountNamespace::Result MountNamespace::start(const std::vector<std::string>& argv,
+                                             const std::function<int()>* body,
+                                             int timeout_ms) const {
     Result result;
     const std::vector<Step> steps = plan(fixtures_);
     std::vector<char*> args;
@@ -189,7 +213,7 @@ MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
         }
         return result;
     }
-    if (pid == 0) child(steps, args.data(), out_pipe[1], err_pipe[1], report_pipe[1]);
+    if (pid == 0) child(steps, args.data(), body, out_pipe[1], err_pipe[1], report_pipe[1]);
 
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);

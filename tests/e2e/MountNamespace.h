@@ -31,9 +31,10 @@
 //   "/sys/class/dmi/id": a directory (or a file); /sys/class is replaced by a
 //   tmpfs holding only the /sys/class entries of the map, so this also works on
 //   a machine without those directories. An empty value leaves that entry out.
-// - "/run/<path>", e.g. "/run/host/os-release": likewise, /run is replaced by
-//   a tmpfs holding only the /run entries of the map (a container's view of
-//   its host). The fixture may be a FIFO as well: it is bind-mounted as it is.
+// - "/run/host/<name>", e.g. "/run/host/os-release" (a container's view of
+//   its host): /run/host is replaced by a tmpfs holding only the /run/host
+//   entries of the map; where /run/host does not exist, /run is replaced by a
+//   tmpfs holding just that directory. An empty value leaves that entry out.
 // - any other path, e.g. "/proc/cpuinfo", "/proc/bus/input/devices" or
 //   "/usr/lib/os-release": the fixture is bind-mounted over the existing path.
 //   "/dev/null" as the fixture makes the file unreadable for the library, which only reads regular files; over
@@ -42,6 +43,7 @@
 // The child does unshare(CLONE_NEWNS), makes "/" private recursively (so
 // nothing leaks to the real machine), mounts, then execs the program. This
 // needs root; tests skip where available() is false.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,9 +66,18 @@ public:
     // Runs argv[0] with argv in the namespace; kills it after timeout_ms.
     Result run(const std::vector<std::string>& argv, int timeout_ms = 10000) const;
 
+    // Calls `body` in a forked copy of this process, in the namespace, for a
+    // test of code linked into the test itself: exit_code is what it returns,
+    // out and err what it wrote to file descriptors 1 and 2. Call it while
+    // the test runs one thread only.
+    Result call(const std::function<int()>& body, int timeout_ms = 10000) const;
+
     // True when this process may create a private mount namespace.
     static bool available();
 
 private:
+    Result start(const std::vector<std::string>& argv, const std::function<int()>* body,
+                 int timeout_ms) const;
+
     std::map<std::string, std::string> fixtures_;
 };

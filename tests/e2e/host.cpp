@@ -2,10 +2,17 @@
 // CV_Init, then each query named on its command line, in order, and prints
 // every field of each answer as one "key=value" line:
 //
-//     corvane-e2e-host [--no-init] (cpu|device|os|battery|docked|criteria|signals|linux|wine)...
+//     corvane-e2e-host [--no-init | --sink-asks-everything]
+//                      (cpu|device|os|battery|docked|criteria|signals|linux|wine)...
 //
 // "criteria" asks the platform object for each dock criterion; "signals"
 // asks get_dock_signals() for all of them.
+//
+// --sink-asks-everything sets, after CV_Init, a console sink that asks every
+// query on each text it gets, drops the answers, and then writes the text to
+// the C stream the library would have written it to. The texts of the
+// queries it asks come to it too; those it only writes. Its answers must be
+// those of a run without it.
 //
 // Its own lines ("host: before", "host: query <name>", "host: after") are
 // written with printf, so a test can check that the library's output does
@@ -147,6 +154,38 @@ void print_signals() {
     std::printf("signals.docked=%d\n", signals->docked ? 1 : 0);
 }
 
+// True on a thread while its sink asks the queries.
+thread_local bool sink_asking = false;
+
+void ask_everything() {
+    delete get_cpu_info();
+    delete get_device_info();
+    delete get_os_version();
+    delete get_battery_status();
+    delete get_dock_signals();
+    get_is_docked();
+    get_is_linux();
+    get_is_wine();
+    if (PlatformUtilities) {
+        IPlatformUtilities& platform = *PlatformUtilities;
+        platform.is_charging();
+        platform.get_is_external_monitor_connected();
+        platform.get_is_steam_deck_native_resolution();
+        platform.get_keyboard_detected();
+        platform.get_mouse_detected();
+        platform.get_external_controller_detected();
+    }
+}
+
+void sink_asking_everything(void*, EConsoleStream stream, const char* text, std::size_t size) {
+    if (!sink_asking) {
+        sink_asking = true;
+        ask_everything();
+        sink_asking = false;
+    }
+    std::fwrite(text, 1, size, stream == EConsoleStream::ERR ? stderr : stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +196,10 @@ int main(int argc, char** argv) {
     } else {
         bool ok = CV_Init();
         std::printf("init=%d\n", ok ? 1 : 0);
+        if (argc > 1 && std::strcmp(argv[1], "--sink-asks-everything") == 0) {
+            first = 2;
+            set_console_sink(sink_asking_everything, nullptr);
+        }
     }
     for (int i = first; i < argc; ++i) {
         const std::string query = argv[i];

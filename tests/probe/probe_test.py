@@ -39,6 +39,11 @@ OPTION_CASES = [
     (["stray"], 2, "", "unexpected argument 'stray'"),
     (["--dump"], 2, "", "option '--dump' needs a directory"),
     (["--json", "--bogus"], 2, "", "Try 'corvane-probe --help'."),
+    (["--replay"], 2, "", "option '--replay' needs a report file"),
+    (["--report", "--json"], 2, "", "option '--report' prints the report alone"),
+    (["--report", "--flags"], 2, "", "option '--report' prints the report alone"),
+    (["--replay", "r.json", "--dump", "d"], 2, "", "'--replay' and '--dump' do not go together"),
+    (["--replay", "/nonexistent/report.json"], 1, "", "cannot read /nonexistent/report.json"),
 ]
 for args, status, out_start, err_part in OPTION_CASES:
     r = run(*args)
@@ -103,6 +108,45 @@ for args in (["--json"], ["--json", "--flags"], ["--flags", "--json"]):
         check(name, "flags" not in cpu, "flags listed without --flags")
     check(name, isinstance(report["battery"]["battery_percent"], int), report["battery"])
 
+# ---- --report: the machine report, alone on stdout; replayed, the same answers ----
+r = run("--report")
+check("--report", r.returncode == 0, r.stderr)
+report = json.loads(r.stdout)
+check("--report", report["format"] == 1 and report["version"] == VERSION, r.stdout[:200])
+check("--report", r.stderr == BANNER + "\n", "only the banner on stderr: %r" % r.stderr[:300])
+probe = json.loads(run("--json", "--flags").stdout)
+answers = report["answers"]
+check("--report", answers["cpu"]["flags"] == probe["cpu"]["flags"], "flags differ from --json")
+check("--report", answers["os"] == probe["os"], "os differs from --json")
+check("--report", answers["device"] == probe["device"], "device differs from --json")
+check("--report", answers["docked"] == probe["is_docked"], "docked differs from --json")
+with tempfile.TemporaryDirectory() as tmp:
+    saved = os.path.join(tmp, "report.json")
+    with open(saved, "w") as f:
+        f.write(r.stdout)
+    again = run("--replay", saved, "--report")
+    check("--replay --report", again.returncode == 0, again.stderr)
+    replayed = json.loads(again.stdout)
+    # A battery's charge may move between the two runs.
+    for key in ("linux", "wine", "device", "cpu", "os"):
+        check("--replay --report", replayed["answers"][key] == answers[key], key + " differs")
+    check("--replay --report", replayed["system"] == report["system"], "system differs")
+    # Not a report: refused with status 1.
+    with open(saved, "w") as f:
+        f.write('{"format": 2}')
+    bad = run("--replay", saved)
+    check("--replay of another format", bad.returncode == 1 and "format 1" in bad.stderr,
+          bad.stderr)
+    for hostile in ('{"format": 1, "files": {"/../escape": {"content": "x"}}}',
+                    '{"format": 1, "files": {"relative/path": {"content": "x"}}}',
+                    '{"format": 1, "directories": {"/sys": {"entries": [".."]}}}'):
+        with open(saved, "w") as f:
+            f.write(hostile)
+        bad = run("--replay", saved, "--report")
+        check("--replay of " + hostile, bad.returncode == 1 and bad.stdout == "", bad.stderr)
+    check("--replay leaves no escape", not os.path.exists(os.path.join(tmp, "..", "escape")),
+          "a report wrote outside its tree")
+
 # ---- --dump: the tree below DIR as below / ----
 with tempfile.TemporaryDirectory() as tmp:
     target = os.path.join(tmp, "machine")
@@ -121,9 +165,13 @@ with tempfile.TemporaryDirectory() as tmp:
         if os.path.isfile(path) and os.access(path, os.R_OK):
             with open(path, "rb") as f, open(target + path, "rb") as g:
                 check("--dump", f.read() == g.read(), path + " differs")
-    with open(target + "/proc/cpuinfo") as f:
-        processors = sum(1 for line in f if line.startswith("processor"))
-    check("--dump", processors == os.cpu_count(), "%d processors in the copy" % processors)
+    # /proc/cpuinfo (whose numbers change) is copied whole: all its processors.
+    def processors_in(path):
+        with open(path) as f:
+            return sum(1 for line in f if line.startswith("processor"))
+    processors = processors_in(target + "/proc/cpuinfo")
+    check("--dump", processors == processors_in("/proc/cpuinfo"),
+          "%d processors in the copy" % processors)
     for directory in ("/sys/class/power_supply", "/sys/class/drm"):
         if os.path.isdir(directory):
             check("--dump", os.path.isdir(target + directory), directory + " not made")

@@ -374,8 +374,14 @@ TEST(PowerSupplyCorpus, EverySharedCorpusSample) {
         if (answer != POWER_ANSWERS.end()) {
             expect_power_answer(dir, answer->second);
         } else {
+            // Without a known answer, what holds for every tree: a percentage
+            // only comes from a battery, and never above 100.
             SCOPED_TRACE(dir);
-            read_power_supply(dir);  // at least reads without an error escaping
+            const FBattery battery = read_power_supply(dir);
+            EXPECT_LE(battery.battery_percent, 100);
+            if (!battery.has_battery) {
+                EXPECT_EQ(battery.battery_percent, 0);
+            }
         }
     }
 }

@@ -1,6 +1,5 @@
 // The rules of the /proc/cpuinfo reader, on small made-up texts.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -381,7 +380,8 @@ TEST(CpuInfoParsePackages, ThousandsOfPackagesInAnyOrder) {
     EXPECT_EQ(info.logical_cores, 12000);
 }
 
-// read(root): the file under a root directory, and what counts as unopenable.
+// read(root): the file under a root directory. What a file that cannot be
+// read gives is in BadFileTest.cpp.
 class CpuInfoRead : public testing::Test {
 protected:
     FCPUInfo read_capturing(std::string& out, std::string& err) {
@@ -392,17 +392,6 @@ protected:
         out = testing::internal::GetCapturedStdout();
         EXPECT_NE(info, nullptr);
         return info ? *info : FCPUInfo();
-    }
-    void expect_unopenable() {
-        std::string out, err;
-        FCPUInfo info = read_capturing(out, err);
-        EXPECT_EQ(out, "Getting cpu info\n");
-        EXPECT_EQ(err, "Invalid argument: stoi\n");
-        EXPECT_STREQ(info.model_name.c_str(), "");
-        EXPECT_STREQ(info.vendor_id.c_str(), "");
-        EXPECT_EQ(info.physical_cores, 0);
-        EXPECT_EQ(info.logical_cores, 0);
-        EXPECT_TRUE(info.flags.empty());
     }
     TempDir tmp;
 };
@@ -427,24 +416,6 @@ TEST_F(CpuInfoRead, FollowsASymlink) {
     tmp.symlink("../real", "proc/cpuinfo");
     std::string out, err;
     EXPECT_STREQ(read_capturing(out, err).model_name.c_str(), "Linked");
-}
-
-TEST_F(CpuInfoRead, MissingFile) { expect_unopenable(); }
-
-TEST_F(CpuInfoRead, DirectoryInsteadOfFile) {
-    tmp.make_dir("proc/cpuinfo");
-    expect_unopenable();
-}
-
-TEST_F(CpuInfoRead, FifoDoesNotBlock) {
-    tmp.make_dir("proc");
-    ASSERT_EQ(::mkfifo((tmp / "proc/cpuinfo").c_str(), 0644), 0);
-    expect_unopenable();
-}
-
-TEST_F(CpuInfoRead, EmptyFile) {
-    tmp.write("proc/cpuinfo", "");
-    expect_unopenable();
 }
 
 TEST_F(CpuInfoRead, NothingCarriedOverFromTheLastCall) {

@@ -1,6 +1,5 @@
 // The rules of the firmware-vendor reader, on made-up and recorded files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -98,30 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
-
-TEST(DmiReadRoot, NoDmiDirectory) {
-    TempDir tmp;
-    EXPECT_STREQ(name_of(read_quietly(tmp.path())), "UNREADABLE");
-}
-
-TEST(DmiReadRoot, SysVendorThatIsADirectory) {
-    TempDir tmp;
-    tmp.make_dir(SYS_VENDOR);
-    EXPECT_STREQ(name_of(read_quietly(tmp.path())), "UNREADABLE");
-}
-
-TEST(DmiReadRoot, SysVendorFifoDoesNotBlock) {
-    TempDir tmp;
-    tmp.make_dir("sys/class/dmi/id");
-    ASSERT_EQ(::mkfifo((tmp / SYS_VENDOR).c_str(), 0644), 0);
-    EXPECT_STREQ(name_of(read_quietly(tmp.path())), "UNREADABLE");
-}
-
-TEST(DmiReadRoot, EmptyFileIsAnotherVendor) {
-    TempDir tmp;
-    tmp.write(SYS_VENDOR, "");
-    EXPECT_STREQ(name_of(read_quietly(tmp.path())), "OTHER");
-}
 
 TEST(DmiReadRoot, HugeFileIsReadToItsFirstLine) {
     TempDir tmp;

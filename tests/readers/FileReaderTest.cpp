@@ -1,7 +1,10 @@
 // The whole-file reader under every system-file parser: complete reads of
 // files whose size the kernel does not report, and a reused buffer that
 // never shows bytes of an earlier, longer file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -62,6 +65,65 @@ TEST(FileReader, FirstLineOnlyStillHoldsTheWholeFirstLine) {
     ASSERT_TRUE(reader.read(path, true));
     ASSERT_GE(reader.text().size(), line.size() + 1);
     EXPECT_EQ(reader.text().substr(0, line.size() + 1), line + "\n");
+}
+
+// Files that are no regular file, or whose read fails, cannot be read, in
+// both modes and whatever they would hand over: a FIFO with a writer holds a
+// whole line, /dev/urandom a line break within its first bytes, and
+// /proc/self/mem (a regular file) fails its first read with EIO.
+struct Unreadable {
+    const char* name;
+    std::string (*make)(const TempDir& root, int& writer);
+};
+
+const Unreadable UNREADABLE[] = {
+    {"Missing", [](const TempDir& root, int&) { return root / "missing"; }},
+    {"Directory", [](const TempDir& root, int&) { return root.make_dir("directory"); }},
+    {"FifoWithoutWriter",
+     [](const TempDir& root, int&) {
+         const std::string path = root / "fifo";
+         EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+         return path;
+     }},
+    {"FifoWithAWriterAndALine",
+     [](const TempDir& root, int& writer) {
+         const std::string path = root / "fifo";
+         EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+         writer = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+         EXPECT_EQ(::write(writer, "Valve\n", 6), 6);
+         return path;
+     }},
+    {"CharacterDeviceWithLines",
+     [](const TempDir& root, int&) {
+         root.symlink("/dev/urandom", "device");
+         return root / "device";
+     }},
+    {"ReadError",
+     [](const TempDir& root, int&) {
+         root.symlink("/proc/self/mem", "mem");
+         return root / "mem";
+     }},
+};
+
+TEST(FileReader, WhatCannotBeReadIsNeverReadNorEmptyText) {
+    for (const Unreadable& c : UNREADABLE) {
+        for (const bool first_line_only : {false, true}) {
+            TempDir root;
+            int writer = -1;
+            const std::string path = c.make(root, writer);
+            FileReader reader;
+            ASSERT_TRUE(reader.read(root.write("good", "42\n")));
+            EXPECT_FALSE(reader.read(path, first_line_only))
+                << c.name << (first_line_only ? ", first line" : ", whole file");
+            EXPECT_TRUE(reader.text().empty()) << c.name << ": " << reader.text().size() << " bytes";
+            if (writer >= 0) {
+                // The FIFO still holds every byte: nothing was taken from it.
+                char line[16];
+                EXPECT_EQ(::read(writer, line, sizeof line), 6) << c.name;
+                ::close(writer);
+            }
+        }
+    }
 }
 
 }  // namespace

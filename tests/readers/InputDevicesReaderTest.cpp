@@ -2,15 +2,16 @@
 // format, udev's input_id classification, which devices count as external,
 // and real machines' files through the root-directory seam.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
 #include "Platform/InputDevicesReader.h"
+#include "Platform/KernelBitmap.h"
 #include "TempDir.h"
 
 using CorvaneLib::InputDevicesReader;
 using CorvaneLib::InputPeripherals;
+namespace KernelBitmap = CorvaneLib::KernelBitmap;
 
 namespace {
 
@@ -53,16 +54,31 @@ const BitCase BIT_CASES[] = {
     {"LeadingSpace", " 1", 0, false},
     {"Tab", "1\t1", 0, false},
     {"Nul", std::string("1\0", 2), 0, false},
-    {"ThousandsOfWordsLastBit", "1 " + words(5000, "0"), 5000 * 64, true},
+    {"ThousandsOfWordsKeepTheirLastOnes", words(5000, "ffffffffffffffff") + " 0 0", 128, true},
+    {"ThousandsOfWordsLastWordClear", words(5000, "ffffffffffffffff") + " 0 0", 0, false},
     {"ThousandsOfWordsLowBit", words(5000, "0") + " 4", 2, true},
+    {"BitBeyondTheKeptWords", "1 0 0 0 0 0", 5 * 64, false},
     {"HugeBitIndex", "1", 0xffffffffu, false},
 };
 
+// The decoding the reader's rules use, keeping five words, as for the KEY
+// bitmap; a bit beyond them reads as clear.
 class TestBit : public testing::TestWithParam<BitCase> {};
 
 TEST_P(TestBit, ReadsTheKernelsWordOrder) {
     const BitCase& c = GetParam();
-    EXPECT_EQ(InputDevicesReader::test_bit(c.bitmap, c.bit), c.set);
+    EXPECT_EQ(KernelBitmap::decode<5>(c.bitmap).test(c.bit), c.set);
+}
+
+// any() tests a range within one word with one mask.
+TEST(KernelBitmap, AnyOfARangeInOneWord) {
+    const auto bits = KernelBitmap::decode<5>("7cdb000000000000 0 0 0 0");  // an xpad's keys
+    EXPECT_TRUE(bits.any(0x130, 0x13e));    // BTN_GAMEPAD..
+    EXPECT_FALSE(bits.any(0x110, 0x11f));   // no mouse buttons
+    EXPECT_FALSE(bits.any(0x120, 0x12f));   // no joystick buttons
+    EXPECT_TRUE(KernelBitmap::decode<1>("8000000000000000").any(63, 63));
+    EXPECT_FALSE(KernelBitmap::decode<1>("7fffffffffffffff").any(63, 63));
+    EXPECT_FALSE(KernelBitmap::decode<1>("ff").any(64, 70));  // beyond the kept word
 }
 
 INSTANTIATE_TEST_SUITE_P(InputDevicesReader, TestBit, testing::ValuesIn(BIT_CASES),
@@ -255,20 +271,6 @@ INSTANTIATE_TEST_SUITE_P(InputDevicesReader, Machines, testing::ValuesIn(MACHINE
                              }
                              return name;
                          });
-
-TEST(InputDevicesReader, MissingFileGivesNothing) {
-    TempDir root;
-    const InputPeripherals found = InputDevicesReader::read(root.path());
-    EXPECT_FALSE(found.keyboard || found.mouse || found.controller);
-}
-
-TEST(InputDevicesReader, FifoInPlaceOfTheFileDoesNotHang) {
-    TempDir root;
-    root.make_dir("proc/bus/input");
-    ASSERT_EQ(::mkfifo((root / DEVICES).c_str(), 0644), 0);
-    const InputPeripherals found = InputDevicesReader::read(root.path());
-    EXPECT_FALSE(found.keyboard || found.mouse || found.controller);
-}
 
 TEST(InputDevicesReader, HostileFilesThroughTheRoot) {
     const std::string pad = block(USB_ID, USB_SYSFS, PAD_BITS);

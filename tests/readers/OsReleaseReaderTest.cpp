@@ -1,6 +1,5 @@
 // The rules of the os-release reader, on small made-up texts.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -173,38 +172,6 @@ TEST_F(OsReleaseRead, EtcSymlinkToUsrLib) {
     tmp.write("usr/lib/os-release", "NAME=usr\nVERSION=1\n");
     tmp.symlink("../usr/lib/os-release", "etc/os-release");
     EXPECT_EQ(name_read(), "usr");
-}
-
-TEST_F(OsReleaseRead, UsrLibWhenEtcIsMissing) {
-    tmp.write("usr/lib/os-release", "NAME=usr\nVERSION=1\n");
-    EXPECT_EQ(name_read(), "usr");
-}
-
-TEST_F(OsReleaseRead, UsrLibWhenEtcIsADanglingSymlink) {
-    tmp.write("usr/lib/os-release", "NAME=usr\nVERSION=1\n");
-    tmp.symlink("../nowhere/os-release", "etc/os-release");
-    EXPECT_EQ(name_read(), "usr");
-}
-
-TEST_F(OsReleaseRead, UsrLibWhenEtcIsADirectory) {
-    tmp.make_dir("etc/os-release");
-    tmp.write("usr/lib/os-release", "NAME=usr\nVERSION=1\n");
-    EXPECT_EQ(name_read(), "usr");
-}
-
-TEST_F(OsReleaseRead, UsrLibWhenEtcIsAFifo) {
-    tmp.make_dir("etc");
-    ASSERT_EQ(::mkfifo((tmp / "etc/os-release").c_str(), 0644), 0);
-    tmp.write("usr/lib/os-release", "NAME=usr\nVERSION=1\n");
-    EXPECT_EQ(name_read(), "usr");
-}
-
-TEST_F(OsReleaseRead, EmptyEtcFileIsStillTheAnswer) {
-    tmp.write("etc/os-release", "");
-    tmp.write("usr/lib/os-release", "NAME=usr\nVERSION=1\n");
-    std::string err;
-    EXPECT_STREQ(read(err).name.c_str(), "");
-    EXPECT_EQ(err, INVALID);
 }
 
 TEST_F(OsReleaseRead, NeitherFile) {

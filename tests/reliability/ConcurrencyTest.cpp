@@ -2,10 +2,11 @@
 // answers a single thread gets. Run under ThreadSanitizer, this also shows
 // that the queries share no unguarded state.
 //
-// Where a private mount namespace can be made (root), the test runs itself
-// again in one over fixed files of a charging Steam Deck: the answers cannot
-// change while it runs (a real battery may), and the Steam Deck paths (model
-// table, dock score) are taken too. Elsewhere it runs on the machine's files.
+// The test runs itself again in a private mount namespace over fixed files
+// of a docked Steam Deck: the answers cannot change while it runs (a real
+// battery or keyboard may), the single-threaded answers are known before
+// the threads start, and the Steam Deck paths (model table, dock score) are
+// taken too. Without the rights for a mount namespace it skips.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -42,6 +43,9 @@ void run_on_a_fixed_steam_deck() {
         {"/proc/cpuinfo", fixtures + "/cpuinfo/steam-deck-lcd-apu-0405.cpuinfo"},
         {"/etc/os-release", fixtures + "/os-release/steamos-3.7.16.os-release"},
         {"/sys/class/power_supply", tmp / "power_supply"},
+        {"/sys/class/drm", fixtures + "/drm/steam-deck-docked-dp-mst"},
+        {"/sys/class/dmi/id", fixtures + "/dmi/steam-deck-lcd"},
+        {"/proc/bus/input/devices", fixtures + "/input/steam-deck-docked-usb-kb-mouse-pad.devices"},
     });
     const MountNamespace::Result result =
         deck.run({"/usr/bin/env", std::string(INSIDE) + "=1", CONCURRENCY_TEST_PATH,
@@ -63,19 +67,26 @@ void run_on_a_fixed_steam_deck() {
 }  // namespace
 
 TEST(Concurrency, EveryThreadGetsTheSingleThreadedAnswers) {
-    if (std::getenv(INSIDE) == nullptr && MountNamespace::available()) {
+    if (std::getenv(INSIDE) == nullptr) {
+        if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
         run_on_a_fixed_steam_deck();
         return;
     }
 
     ASSERT_TRUE(CorvaneLib::CV_Init());
     QuietStdout quiet;
+    // The single-threaded answers are the fixtures' before any thread starts.
     const Answers reference = ask_every_query();
-    if (std::getenv(INSIDE) != nullptr) {
-        ASSERT_EQ(first_difference(reference, reference), "");
-        EXPECT_EQ(reference.device->steam_deck_model, CorvaneLib::ESteamDeck::APU_0405);
-        EXPECT_TRUE(reference.battery->is_connected_to_ac);
-    }
+    ASSERT_TRUE(reference.cpu && reference.device && reference.os && reference.battery);
+    EXPECT_EQ(reference.cpu->model_name, "AMD Custom APU 0405");
+    EXPECT_EQ(reference.cpu->physical_cores, 4);
+    EXPECT_EQ(reference.cpu->logical_cores, 8);
+    EXPECT_EQ(reference.device->steam_deck_model, CorvaneLib::ESteamDeck::APU_0405);
+    EXPECT_EQ(reference.os->name, "SteamOS");
+    EXPECT_TRUE(reference.battery->is_connected_to_ac);
+    EXPECT_EQ(reference.battery->battery_percent, 80);
+    EXPECT_TRUE(reference.is_docked);
+    if (HasFailure()) return;
     const int rounds = rounds_per_thread();
 
     std::atomic<int> differences{0};

@@ -26,8 +26,8 @@ namespace {
 
 const std::string HOST = E2E_HOST_PATH;
 const std::string LIBRARY = CORVANE_LIBRARY_PATH;
-const std::vector<std::string> QUERIES = {"cpu",    "device",   "os",    "battery",
-                                          "docked", "criteria", "linux", "wine"};
+const std::vector<std::string> QUERIES = {"cpu",      "device",  "os",    "battery", "docked",
+                                          "criteria", "signals", "linux", "wine"};
 
 // One entry of the made-up machine, by its path in the case's directory:
 // "cpuinfo", "os-release" (for /etc), "usr-os-release" (for /usr/lib),
@@ -194,11 +194,28 @@ std::vector<HostileCase> hostile_cases() {
           {"cpu.physical_cores", "3"},
           {"cpu.logical_cores", "6"},
           {"cpu.flags", "fpu ht sse"}}},
+        // The error line for the missing "cpu cores" comes at the end of the
+        // parse; the record must not change when the host's sink reads other
+        // files then: a small one into the same buffer, or one of more than
+        // the 1 MiB a buffer keeps, for which a new buffer is allocated.
+        {"CpuinfoWithoutCpuCores",
+         {file("cpuinfo", "siblings\t: 8\nvendor_id\t: AuthenticAMD\nmodel name\t: M\n")},
+         {{"cpu.vendor_id", "AuthenticAMD"},
+          {"cpu.physical_cores", "0"},
+          {"cpu.logical_cores", "8"}}},
+        {"CpuinfoWithoutCpuCoresBesideALargeOsRelease",
+         {file("cpuinfo", "siblings\t: 8\nvendor_id\t: AuthenticAMD\nmodel name\t: M\n"),
+          big_file("os-release", "NAME=Large\nVERSION=5\n", "COMMENT=" + std::string(100, 'c') + "\n",
+                   12000)},
+         {{"cpu.physical_cores", "0"}, {"cpu.logical_cores", "8"}, {"os.name", "Large"}}},
         {"CpuinfoIsAFifo",
          {fifo("cpuinfo")},
          {{"cpu.model_name", ""}, {"cpu.physical_cores", "0"}, {"cpu.flag_count", "0"}}},
 
         // /etc/os-release
+        {"OsReleaseReadFailsFallsBackToUsrLib",
+         {symlink("os-release", "/proc/self/mem")},
+         {{"os.name", "Fallback OS"}, {"os.id", "fallback"}, {"os.version", "3"}}},
         {"OsReleaseEmpty",
          {file("os-release", "")},
          {{"os.name", ""}, {"os.version", "0"}, {"os.pretty_name", ""}}},
@@ -272,6 +289,19 @@ std::vector<HostileCase> hostile_cases() {
          {{"battery.has_battery", "1"},
           {"battery.is_connected_to_ac", "1"},
           {"battery.battery_percent", "30"}}},
+
+        // A capacity whose read fails (EIO) or a character device is passed
+        // over like any other that cannot be read.
+        {"CapacityReadFails",
+         {file("power_supply/BAT0/status", "Discharging\n"),
+          symlink("power_supply/BAT0/capacity", "/proc/self/mem"),
+          file("power_supply/BAT1/capacity", "55\n")},
+         {{"battery.has_battery", "1"}, {"battery.battery_percent", "55"}}},
+        {"CapacityIsACharacterDevice",
+         {file("power_supply/BAT0/status", "Discharging\n"),
+          symlink("power_supply/BAT0/capacity", "/dev/zero"),
+          file("power_supply/BAT1/capacity", "55\n")},
+         {{"battery.has_battery", "1"}, {"battery.battery_percent", "55"}}},
 
         // Files the host's user may not read.
         {"UnreadableCpuinfo",
@@ -362,6 +392,14 @@ std::vector<HostileCase> hostile_cases() {
          {fifo("dmi/sys_vendor"), file("os-release", STEAMOS),
           file("power_supply/BAT1/capacity", "50\n")},
          {{"device.device", "STEAM_DECK"}, {"device.steam_deck_model", "UNKNOWN"}}},
+        {"DmiVendorReadFails",
+         {symlink("dmi/sys_vendor", "/proc/self/mem"), file("os-release", STEAMOS),
+          file("power_supply/BAT1/capacity", "50\n")},
+         {{"device.device", "STEAM_DECK"}, {"device.steam_deck_model", "UNKNOWN"}}},
+        {"DmiVendorIsACharacterDevice",
+         {symlink("dmi/sys_vendor", "/dev/urandom"), file("os-release", STEAMOS),
+          file("power_supply/BAT1/capacity", "50\n")},
+         {{"device.device", "STEAM_DECK"}, {"device.steam_deck_model", "UNKNOWN"}}},
         {"DmiVendorOfOneMiB",
          {big_file("dmi/sys_vendor", "Valve", "e", 1 << 20), file("os-release", STEAMOS),
           file("power_supply/BAT1/capacity", "50\n")},
@@ -403,6 +441,7 @@ void make_entry(const TempDir& tmp, const Entry& entry) {
             ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
             break;
         case Entry::SYMLINK:
+            fs::remove(path);
             ASSERT_EQ(::symlink(entry.head.c_str(), path.c_str()), 0) << path;
             break;
     }
@@ -434,7 +473,7 @@ bool is_library_line(const std::string& line) {
 // A whole line of the host's own.
 bool is_host_line(const std::string& line) {
     for (const char* prefix : {"host: ", "init=", "cpu.", "device.", "os.", "battery.",
-                               "docked=", "criteria.", "linux=", "wine="}) {
+                               "docked=", "criteria.", "signals.", "linux=", "wine="}) {
         if (starts_with(line, prefix)) return true;
     }
     return false;
@@ -458,6 +497,58 @@ protected:
     }
     TempDir tmp;
 };
+
+// Runs the host over the machine, with or without the sink that asks every
+// query on each text, checks what it wrote, and returns its "key=value" fields.
+std::map<std::string, std::string> run_host(const MountNamespace& machine,
+                                            std::vector<std::string> command, bool sink) {
+    // The flag goes just before the queries.
+    if (sink) command.insert(command.end() - static_cast<long>(QUERIES.size()), "--sink-asks-everything");
+    const std::string run = sink ? "with the asking sink: " : "";
+    std::map<std::string, std::string> fields;
+
+    const MountNamespace::Result result = machine.run(command, 120000);
+    EXPECT_EQ(result.setup_error, "");
+    EXPECT_FALSE(result.timed_out) << run << "the host hung";
+    EXPECT_EQ(result.signal, 0) << run << result.err;
+    EXPECT_EQ(result.exit_code, 0) << run << result.err;
+    if (result.exit_code != 0) return fields;
+
+    // The host's lines are all there, whole and in order, with the library's
+    // lines between them.
+    const std::vector<std::string> out = lines_of(result.out);
+    EXPECT_FALSE(out.empty()) << run;
+    if (out.empty()) return fields;
+    EXPECT_EQ(out.front(), "host: before") << run;
+    EXPECT_EQ(out.back(), "host: after") << run;
+    std::size_t next_query = 0;
+    for (const std::string& line : out) {
+        if (line == "host: query " + (next_query < QUERIES.size() ? QUERIES[next_query] : "")) {
+            ++next_query;
+        }
+        const bool known = is_host_line(line) || is_library_line(line);
+        EXPECT_TRUE(known) << run << "unexpected or broken line: " << line.substr(0, 200);
+        std::size_t equals = line.find('=');
+        if (is_host_line(line) && equals != std::string::npos) {
+            fields[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    EXPECT_EQ(next_query, QUERIES.size()) << run << "host query lines missing or out of order";
+
+    // Standard error carries nothing but the library's number-parse lines.
+    for (const std::string& line : lines_of(result.err)) {
+        EXPECT_TRUE(line == "Invalid argument: stoi" || line == "Out of Range error: stoi")
+            << run << "unexpected standard error line: " << line.substr(0, 500);
+    }
+    return fields;
+}
+
+// The bytes a case's files hold.
+std::size_t size_of(const std::vector<Entry>& entries) {
+    std::size_t size = 0;
+    for (const Entry& entry : entries) size += entry.head.size() + entry.body.size() * entry.repeat;
+    return size;
+}
 
 TEST_P(HostileFiles, HostRunsToItsEndWithTheRecordsTheRulesGive) {
     const HostileCase& hostile = GetParam();
@@ -485,49 +576,31 @@ TEST_P(HostileFiles, HostRunsToItsEndWithTheRecordsTheRulesGive) {
                             {"/sys/class/drm", tmp / "drm"},
                             {"/sys/class/dmi/id", tmp / "dmi"},
                             {"/proc/bus/input/devices", tmp / "input-devices"}});
-    const MountNamespace::Result result = machine.run(command, 120000);
-    ASSERT_EQ(result.setup_error, "");
-    ASSERT_FALSE(result.timed_out) << "the host hung";
-    ASSERT_EQ(result.signal, 0) << result.err;
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-
-    // The host's lines are all there, whole and in order, with the library's
-    // lines between them.
-    const std::vector<std::string> out = lines_of(result.out);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.front(), "host: before");
-    EXPECT_EQ(out.back(), "host: after");
-    std::size_t next_query = 0;
-    std::map<std::string, std::string> fields;
-    for (const std::string& line : out) {
-        if (line == "host: query " + (next_query < QUERIES.size() ? QUERIES[next_query] : "")) {
-            ++next_query;
-        }
-        const bool known = is_host_line(line) || is_library_line(line);
-        EXPECT_TRUE(known) << "unexpected or broken line: " << line.substr(0, 200);
-        std::size_t equals = line.find('=');
-        if (is_host_line(line) && equals != std::string::npos) {
-            fields[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-    }
-    EXPECT_EQ(next_query, QUERIES.size()) << "host query lines missing or out of order";
+    std::map<std::string, std::string> fields = run_host(machine, command, false);
     EXPECT_EQ(fields["init"], "1");
     EXPECT_EQ(fields["linux"], "1");
     EXPECT_EQ(fields["wine"], "0");
     EXPECT_EQ(fields["device.platform"], "LINUX");
-
-    // Standard error carries nothing but the library's number-parse lines.
-    for (const std::string& line : lines_of(result.err)) {
-        EXPECT_TRUE(line == "Invalid argument: stoi" || line == "Out of Range error: stoi")
-            << "unexpected standard error line: " << line.substr(0, 500);
-    }
-
     for (const auto& [key, value] : hostile.expected) {
         EXPECT_TRUE(fields.count(key) == 1) << key << " missing";
         EXPECT_TRUE(fields[key] == value)
             << key << ": got '" << fields[key].substr(0, 100) << "' (" << fields[key].size()
             << " bytes), expected '" << value.substr(0, 100) << "' (" << value.size() << " bytes)";
     }
+
+    // A sink that asks every query on each text reads other files into the
+    // buffers the outer query may still be using: the answers must not
+    // change. (Files of many MiB would make that run ask for minutes.)
+    if (size_of(hostile.entries) > (4u << 20)) return;
+    const std::map<std::string, std::string> with_sink = run_host(machine, command, true);
+    for (const auto& [key, value] : fields) {
+        const auto found = with_sink.find(key);
+        EXPECT_TRUE(found != with_sink.end() && found->second == value)
+            << "with the asking sink, " << key << ": got '"
+            << (found == with_sink.end() ? "(missing)" : found->second.substr(0, 100))
+            << "', without it '" << value.substr(0, 100) << "'";
+    }
+    EXPECT_EQ(with_sink.size(), fields.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, testing::ValuesIn(hostile_cases()),

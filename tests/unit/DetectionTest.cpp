@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "DockCriteria.h"
 #include "FakePlatform.h"
-#include "Platform/DmiReader.h"
+#include "MountNamespace.h"
 
 using namespace CorvaneLib;
 using testing::internal::CaptureStdout;
@@ -157,7 +160,88 @@ TEST_F(DetectionTest, ModelWinsOverDesktop) {
     EXPECT_EQ(device->steam_deck_model, ESteamDeck::APU_0405);
 }
 
+// A host's platform class may keep the records it hands out. Detection only
+// reads them: the kept model name stays as it is, and two threads asking at
+// once share it without a race (ThreadSanitizer sees one otherwise).
+class KeepingPlatform : public FakePlatform {
+public:
+    // The kept records themselves, and no call counts (two threads ask).
+    std::shared_ptr<FCPUInfo> get_cpu_info() override { return cpu; }
+    std::shared_ptr<FBattery> get_battery_status() override { return battery; }
+    std::shared_ptr<FOSVerInfo> get_os_version() override { return os; }
+};
+
+TEST(KeptRecord, DetectionLeavesTheHostsRecordAlone) {
+    KeepingPlatform platform;
+    platform.set_cpu_model("AMD Custom APU 0405");
+    platform.set_battery(true, false);
+    const std::shared_ptr<FCPUInfo> kept = platform.cpu;
+
+    CaptureStdout();
+    std::vector<ESteamDeck> models[2];
+    std::vector<std::thread> threads;
+    for (std::vector<ESteamDeck>& seen : models) {
+        threads.emplace_back([&platform, &seen] {
+            for (int i = 0; i < 200; ++i) {
+                std::shared_ptr<FDevice> device = platform.get_device();
+                seen.push_back(device ? device->steam_deck_model : ESteamDeck::NONE);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const std::string printed = GetCapturedStdout();
+
+    EXPECT_STREQ(kept->model_name.c_str(), "AMD Custom APU 0405");
+    for (const std::vector<ESteamDeck>& seen : models) {
+        EXPECT_EQ(seen, std::vector<ESteamDeck>(200, ESteamDeck::APU_0405));
+    }
+    // The notice keeps its lower-cased name.
+    EXPECT_EQ(printed.substr(0, printed.find('\n') + 1),
+              "Steam Deck detected by CPU model name: amd custom apu 0405.\n");
+}
+
 // --- SteamOS fallback -----------------------------------------------------
+
+// The fallback also asks the firmware ("/sys/class/dmi/id/sys_vendor"),
+// which detection reads from the machine, not from the platform object: each
+// case runs in a private mount namespace whose firmware is a fixture.
+struct Firmware {
+    const char* label;
+    const char* dmi;  // a directory of fixtures/dmi, or "" for none at all
+    bool allows_a_steam_deck;
+};
+
+const Firmware FIRMWARES[] = {
+    {"Valve", "steam-deck-lcd", true},
+    {"OtherVendor", "lenovo-legion-go-steamos", false},
+    {"Unreadable", "", true},
+};
+
+// What get_device() gives under `firmware`, asked in the namespace.
+struct Detected {
+    EDevice device = EDevice::UNKNOWN;
+    ESteamDeck model = ESteamDeck::NONE;
+    std::string printed;
+};
+
+Detected detect_under(FakePlatform& platform, const Firmware& firmware) {
+    const std::string dmi =
+        *firmware.dmi == '\0' ? "" : std::string(CORVANE_FIXTURES_DIR) + "/dmi/" + firmware.dmi;
+    const MountNamespace machine({{"/sys/class/dmi/id", dmi}});
+    const MountNamespace::Result result = machine.call([&platform] {
+        std::shared_ptr<FDevice> device = platform.get_device();
+        if (!device) return 99;
+        return static_cast<int>(device->device) * 16 + static_cast<int>(device->steam_deck_model);
+    });
+    EXPECT_EQ(result.setup_error, "");
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_NE(result.exit_code, 99) << "no device record";
+    Detected detected;
+    detected.device = static_cast<EDevice>(result.exit_code / 16);
+    detected.model = static_cast<ESteamDeck>(result.exit_code % 16);
+    detected.printed = result.out;
+    return detected;
+}
 
 struct OsCase {
     const char* label;
@@ -166,42 +250,45 @@ struct OsCase {
     bool steam_deck;
 };
 
-class SteamOsTest : public DetectionTest, public testing::WithParamInterface<OsCase> {};
+class SteamOsTest : public DetectionTest,
+                    public testing::WithParamInterface<std::tuple<OsCase, Firmware>> {
+protected:
+    void SetUp() override {
+        if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+        DetectionTest::SetUp();
+    }
+};
 
-// The fallback also asks this machine's firmware, which must name Valve or
-// be unreadable (the end-to-end tests give it each vendor).
-bool firmware_allows_a_steam_deck() { return DmiReader::read_vendor("") != FirmwareVendor::OTHER; }
-
-TEST_P(SteamOsTest, NeedsExactVariantAndName) {
-    const OsCase& c = GetParam();
-    if (!firmware_allows_a_steam_deck()) GTEST_SKIP() << "this machine's firmware is not Valve's";
+TEST_P(SteamOsTest, NeedsExactVariantNameAndFirmware) {
+    const auto& [c, firmware] = GetParam();
     platform.set_os(c.name, c.variant_id);
 
-    CaptureStdout();
-    std::shared_ptr<FDevice> device = platform.get_device();
-    const std::string printed = GetCapturedStdout();
-    ASSERT_TRUE(device);
-    if (c.steam_deck) {
-        EXPECT_EQ(printed, "Steam Deck OS detected but model is unknown.\n");
-        EXPECT_EQ(device->device, EDevice::STEAM_DECK);
-        EXPECT_EQ(device->steam_deck_model, ESteamDeck::UNKNOWN);
+    const Detected detected = detect_under(platform, firmware);
+    if (c.steam_deck && firmware.allows_a_steam_deck) {
+        EXPECT_EQ(detected.printed, "Steam Deck OS detected but model is unknown.\n");
+        EXPECT_EQ(detected.device, EDevice::STEAM_DECK);
+        EXPECT_EQ(detected.model, ESteamDeck::UNKNOWN);
     } else {
-        EXPECT_EQ(printed, "");
-        EXPECT_EQ(device->device, EDevice::LAPTOP);
-        EXPECT_EQ(device->steam_deck_model, ESteamDeck::NONE);
+        EXPECT_EQ(detected.printed, "");
+        EXPECT_EQ(detected.device, EDevice::LAPTOP);
+        EXPECT_EQ(detected.model, ESteamDeck::NONE);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SteamOsTest,
-    testing::Values(OsCase{"SteamDeck", "SteamOS", "steamdeck", true},
-                    OsCase{"NameLowerCase", "steamos", "steamdeck", false},
-                    OsCase{"VariantCapitalised", "SteamOS", "SteamDeck", false},
-                    OsCase{"VariantTrailingSpace", "SteamOS", "steamdeck ", false},
-                    OsCase{"NoVariant", "SteamOS", "", false},
-                    OsCase{"OtherOs", "Arch Linux", "steamdeck", false},
-                    OsCase{"Swapped", "steamdeck", "SteamOS", false}),
-    [](const testing::TestParamInfo<OsCase>& info) { return std::string(info.param.label); });
+    testing::Combine(
+        testing::Values(OsCase{"SteamDeck", "SteamOS", "steamdeck", true},
+                        OsCase{"NameLowerCase", "steamos", "steamdeck", false},
+                        OsCase{"VariantCapitalised", "SteamOS", "SteamDeck", false},
+                        OsCase{"VariantTrailingSpace", "SteamOS", "steamdeck ", false},
+                        OsCase{"NoVariant", "SteamOS", "", false},
+                        OsCase{"OtherOs", "Arch Linux", "steamdeck", false},
+                        OsCase{"Swapped", "steamdeck", "SteamOS", false}),
+        testing::ValuesIn(FIRMWARES)),
+    [](const testing::TestParamInfo<std::tuple<OsCase, Firmware>>& info) {
+        return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label;
+    });
 
 // SteamOS on a machine without a battery: a PC, not a Steam Deck. The OS
 // record is still asked for.
@@ -218,16 +305,14 @@ TEST_F(DetectionTest, SteamOsOnADesktop) {
 }
 
 TEST_F(DetectionTest, SteamOsWithoutCpuRecord) {
-    if (!firmware_allows_a_steam_deck()) GTEST_SKIP() << "this machine's firmware is not Valve's";
+    if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
     platform.cpu.reset();
     platform.set_os("SteamOS", "steamdeck");
-    CaptureStdout();
-    std::shared_ptr<FDevice> device = platform.get_device();
-    EXPECT_EQ(GetCapturedStdout(),
+    const Detected detected = detect_under(platform, FIRMWARES[0]);
+    EXPECT_EQ(detected.printed,
               "CPU information not available.\n"
               "Steam Deck OS detected but model is unknown.\n");
-    ASSERT_TRUE(device);
-    EXPECT_EQ(device->steam_deck_model, ESteamDeck::UNKNOWN);
+    EXPECT_EQ(detected.model, ESteamDeck::UNKNOWN);
 }
 
 // --- detect_steam_deck on a given record ------------------------------------

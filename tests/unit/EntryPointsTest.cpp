@@ -118,14 +118,6 @@ TEST(AfterInit, LinuxNotWine) {
     EXPECT_EQ(GetCapturedStdout(), "This feature is not supported on unix systems yet.\n");
 }
 
-// On Linux every criterion but charging is unsupported, so no machine docks.
-TEST(AfterInit, NeverDocked) {
-    ASSERT_TRUE(init_quietly());
-    CaptureStdout();
-    EXPECT_FALSE(get_is_docked());
-    GetCapturedStdout();
-}
-
 TEST(AfterInit, RecordQueriesNeverNull) {
     ASSERT_TRUE(init_quietly());
     CaptureStdout();

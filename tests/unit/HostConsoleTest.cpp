@@ -176,7 +176,7 @@ const Lines MINIMAL_OUT = {BANNER,
                            "host 1 printf",
                            "host 2 cout",
                            "Getting cpu info",
-                           "host 3 printf linux=1 device=1",
+                           "host 3 printf linux=1 cpu=1",
                            "host 4 cout"};
 const Lines SINK_OUT = {"host out 1", "library out", "host out 2"};
 const Lines SINK_ERR = {"host err 1", "Invalid argument: stoi", "host err 2",

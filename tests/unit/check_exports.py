@@ -21,6 +21,7 @@ REQUIRED = [
     "CorvaneLib::get_battery_status()",
     "CorvaneLib::get_dock_signals()",
     "CorvaneLib::version::ToString()",
+    "CorvaneLib::get_machine_report()",
     "CorvaneLib::set_console_sink(void (*)(void*, CorvaneLib::EConsoleStream, char const*, "
     "unsigned long), void*)",
     "CorvaneLib::PlatformUtilities",

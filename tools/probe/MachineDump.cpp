@@ -10,6 +10,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "Report/Privacy.h"
+
+using CorvaneLib::AddressStandIns;
+using CorvaneLib::Privacy;
+
 namespace {
 
 const std::size_t MAX_FILE_SIZE = 4 << 20;
@@ -87,16 +92,21 @@ public:
     }
 
     // Copies one system file when it is readable.
-    void file(const std::string& path) {
+    void file(const std::string& path) { file(path, path); }
+
+    // Copies the system file `path` as `shown_path` below the dump, the
+    // input devices without their serial numbers and hardware addresses.
+    void file(const std::string& shown_path, const std::string& path) {
         std::string bytes;
         if (!ok() || !read_regular_file(path, bytes)) return;
-        const std::string target = dir_ + path;
+        if (path == "/proc/bus/input/devices") bytes = Privacy::redact_input_devices(bytes);
+        const std::string target = dir_ + shown_path;
         const std::string parent = target.substr(0, target.rfind('/'));
         if (!make_directories(parent) || !write_file(target, bytes)) {
             fail(target);
             return;
         }
-        result_.copied.push_back(path);
+        result_.copied.push_back(shown_path);
     }
 
     // Makes the directory and one directory per entry of it, then copies the
@@ -108,9 +118,13 @@ public:
         if (!make_directories(dir_ + path)) return fail(dir_ + path);
         for (const std::string& name : names) {
             if (!wanted(name)) continue;
+            // A game pad's battery is named after its Bluetooth address.
+            const std::string shown = path + "/" + stand_ins_.replace(name);
             const std::string entry = path + "/" + name;
-            if (!make_directories(dir_ + entry)) return fail(dir_ + entry);
-            for (const char* file_name : files) file(entry + "/" + file_name);
+            if (!make_directories(dir_ + shown)) return fail(dir_ + shown);
+            for (const char* file_name : files) {
+                file(shown + "/" + file_name, entry + "/" + file_name);
+            }
         }
     }
 
@@ -124,6 +138,7 @@ public:
 
 private:
     std::string dir_;
+    AddressStandIns stand_ins_;
     DumpResult result_;
 };
 

@@ -17,5 +17,9 @@ struct DumpResult {
 // answer (a battery directory without readable files still counts). Only
 // regular files are copied, byte for byte and at most 4 MiB of each; a file
 // that is missing, unreadable or of another kind (a FIFO, a device) is left
-// out without waiting on it. Calls nothing of the library.
+// out without waiting on it. Nothing private is copied: the input devices'
+// serial numbers ("U: Uniq=" values) and hardware addresses ("P: Phys="
+// values that hold one) are removed, and a hardware address in an entry's
+// name is replaced by a stand-in, as in the machine report. Asks none of the
+// library's queries.
 DumpResult dump_machine(const std::string& dir);

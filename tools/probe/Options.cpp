@@ -14,12 +14,20 @@ Options parse_options(int argc, char** argv) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "--report") {
+            options.report = true;
         } else if (arg == "--dump") {
             if (i + 1 == argc || argv[i + 1][0] == '\0') {
                 options.error = "option '--dump' needs a directory";
                 return options;
             }
             options.dump_dir = argv[++i];
+        } else if (arg == "--replay") {
+            if (i + 1 == argc || argv[i + 1][0] == '\0') {
+                options.error = "option '--replay' needs a report file";
+                return options;
+            }
+            options.replay_file = argv[++i];
         } else {
             options.error = arg.size() > 0 && arg[0] == '-'
                                 ? "unknown option '" + std::string(arg) + "'"
@@ -27,11 +35,19 @@ Options parse_options(int argc, char** argv) {
             return options;
         }
     }
+    if (options.report && (options.json || options.list_flags)) {
+        options.error = "option '--report' prints the report alone: no '--json' or '--flags'";
+    } else if (!options.replay_file.empty() && !options.dump_dir.empty()) {
+        options.error = "options '--replay' and '--dump' do not go together";
+    } else if (options.report && !options.dump_dir.empty()) {
+        options.error = "options '--report' and '--dump' do not go together";
+    }
     return options;
 }
 
 std::string usage_text() {
-    return "Usage: corvane-probe [--json] [--flags] [--dump DIR] [--help] [--version]\n"
+    return "Usage: corvane-probe [--replay REPORT.json] [--json] [--flags] [--report]\n"
+           "                     [--dump DIR] [--help] [--version]\n"
            "Shows what a host program learns from libCorvaneLibShared on this machine:\n"
            "platform, device class and Steam Deck model, dock state and each of its\n"
            "criteria, battery, processor and OS release (the host's, inside Steam's\n"
@@ -45,7 +61,16 @@ std::string usage_text() {
            "  --dump DIR  copy every system file the library reads on this machine into\n"
            "              DIR, laid out as below the root directory (DIR/proc/cpuinfo,\n"
            "              DIR/sys/class/power_supply/...), print their names and exit;\n"
-           "              attach DIR to a bug report to show this machine\n"
+           "              serial numbers and hardware addresses are left out\n"
+           "  --report    print the library's machine report, one JSON text of its\n"
+           "              answers, the console texts they produced and the files it\n"
+           "              read (no serial numbers or hardware addresses): attach it\n"
+           "              to a bug report to show this machine\n"
+           "  --replay REPORT.json\n"
+           "              answer as on the machine the report describes, from its files\n"
+           "              (rebuilt in a temporary directory; no root needed, nothing of\n"
+           "              this machine is read), with any of the outputs above but\n"
+           "              --dump\n"
            "  --help      show this text and exit\n"
            "  --version   show the library version and exit\n"
            "\n"

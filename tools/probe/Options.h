@@ -8,7 +8,9 @@ struct Options {
     bool list_flags = false;  // --flags: list the processor feature flags
     bool help = false;        // --help
     bool version = false;     // --version
+    bool report = false;      // --report: the library's machine report
     std::string dump_dir;     // --dump DIR: copy the system files into DIR
+    std::string replay_file;  // --replay REPORT.json: the machine of a report
     std::string error;        // set when the command line is not understood
 };
 

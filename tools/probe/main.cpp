@@ -1,15 +1,24 @@
 // corvane-probe: shows what a host program learns from the library on this
-// machine, as text or (--json) as one JSON object, or copies the system files
-// the library reads (--dump DIR).
+// machine, as text, as one JSON object (--json) or as the library's machine
+// report (--report); copies the system files the library reads (--dump DIR);
+// or answers as on the machine a report describes (--replay REPORT.json).
+//
+// It links the library's objects rather than the shared library: the replay
+// points the library's root at the rebuilt files through SystemRoot, which the
+// shared library does not export to hosts.
 #include <CorvaneLib/CorvaneLib.h>
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "JsonReport.h"
 #include "MachineDump.h"
 #include "Options.h"
+#include "Platform/SystemRoot.h"
+#include "ReplayTree.h"
 #include "Snapshot.h"
 #include "TextReport.h"
 
@@ -43,8 +52,37 @@ int dump(const std::string& dir) {
     return 0;
 }
 
+// Points the library at the files of the report in `path`, rebuilt in `tree`.
+bool replay(const std::string& path, ReplayTree& tree) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        std::cerr << "corvane-probe: cannot read " << path << "\n";
+        return false;
+    }
+    if (!tree.build(text.str())) {
+        std::cerr << "corvane-probe: " << path << ": " << tree.error() << "\n";
+        return false;
+    }
+    for (const std::string& left_out : tree.not_rebuilt()) {
+        std::cerr << "corvane-probe: " << path << " does not hold " << left_out
+                  << "; the replay goes without it\n";
+    }
+    CorvaneLib::SystemRoot::replay(tree.root(), tree.kernel_release());
+    return true;
+}
+
 int run(const Options& options) {
     if (!options.dump_dir.empty()) return dump(options.dump_dir);
+    ReplayTree tree;
+    if (!options.replay_file.empty() && !replay(options.replay_file, tree)) return 1;
+    if (options.report) {
+        CorvaneLib::set_console_sink(to_standard_error, nullptr);
+        if (!CorvaneLib::CV_Init()) return 1;
+        std::cout << CorvaneLib::get_machine_report().c_str();
+        return 0;
+    }
     Snapshot snapshot;
     if (!probe(snapshot)) return 1;
     if (options.json) {

@@ -10,8 +10,9 @@ int main() {
     int failures = std::printf("host 1 printf\n") < 0;
     std::cout << "host 2 cout\n";
     const bool on_linux = CorvaneLib::get_is_linux();
-    std::unique_ptr<CorvaneLib::FDevice> device(CorvaneLib::get_device_info());
-    failures += std::printf("host 3 printf linux=%d device=%d\n", on_linux, device != nullptr) < 0;
+    // The processor record: its one notice is the same on every machine.
+    std::unique_ptr<CorvaneLib::FCPUInfo> cpu(CorvaneLib::get_cpu_info());
+    failures += std::printf("host 3 printf linux=%d cpu=%d\n", on_linux, cpu != nullptr) < 0;
     std::cout << "host 4 cout" << std::endl;
     failures += !std::cout;
     return failures;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace CorvaneLib {
+
+// What a path held when the report read it.
+enum class FileState {
+    READ,         // a regular file, read whole; a directory, listed
+    ABSENT,       // nothing there
+    UNREADABLE,   // there, but it could not be opened or read
+    NOT_REGULAR,  // a FIFO, a device, a directory where a file was expected (or
+                  // the other way round): never opened for reading
+    TOO_LARGE,    // more bytes than the report has room for
+};
+
+// The report's word for a state: "absent", "unreadable", "not a regular
+// file", "not a directory" (for a directory) or "too large"; "" for READ.
+const char* state_name(FileState state, bool directory);
+
+struct ReportedFile {
+    std::string path;   // as below "/", e.g. "/proc/cpuinfo"
+    FileState state;
+    std::string bytes;  // with READ: the file's bytes, private values removed
+};
+
+struct ReportedDirectory {
+    std::string path;                // e.g. "/sys/class/power_supply"
+    FileState state;                 // READ when listed
+    std::vector<std::string> names;  // sorted, hardware addresses replaced
+    std::size_t left_out = 0;        // entries beyond the report's limits
+};
+
+// Every system path the library's queries read, read again for the machine
+// report: the processor, the os-release files, the power supplies and
+// display connectors by their listed names, the input devices and the
+// firmware vendor, and the container's host description. Nothing else is
+// read. Serial numbers and hardware addresses are left out (see Privacy).
+struct MachineFiles {
+    // At most this many entries of a listed directory are reported, and no
+    // name longer than LONGEST_NAME: the report has a size limit.
+    static constexpr std::size_t MOST_ENTRIES = 64;
+    static constexpr std::size_t LONGEST_NAME = 128;
+
+    std::vector<ReportedDirectory> directories;
+    std::vector<ReportedFile> files;
+
+    // Reads the files below `root` ("" for "/"); a file of more than
+    // `largest` bytes is TOO_LARGE. Never blocks on a FIFO or device, throws
+    // nothing but std::bad_alloc.
+    static MachineFiles collect(const std::string& root, std::size_t largest);
+
+    // Reads one file without blocking, at most `largest` bytes.
+    static FileState read_file(const std::string& path, std::size_t largest, std::string& bytes);
+
+    // The file's entry, or null.
+    const ReportedFile* find(const std::string& path) const;
+};
+
+}  // namespace CorvaneLib
