@@ -3,8 +3,8 @@
 // The few system calls the readers make, in forms that need nothing newer
 // than glibc 2.17, so that the library built on a current distribution still
 // loads on an old one (Ubuntu 20.04, Debian 11, Steam's runtime containers).
-// Newer glibc gave these calls new symbol versions (fstat and fstatat 2.33,
-// getdents64 2.30); a library linked against it asks for those, and the
+// Newer glibc gave these calls new symbol versions (stat, fstat and fstatat
+// 2.33, getdents64 2.30); a library linked against it asks for those, and the
 // dynamic loader of an older glibc refuses to load it. (The pthread
 // functions are kept to glibc 2.17 at link time: LinkStub/README.md.)
 //
@@ -18,11 +18,15 @@
 namespace CorvaneLib {
 namespace LinuxCalls {
 
-// glibc's fstat, fstatat and getdents64 only pass their arguments to the
+// glibc's stat, fstat, fstatat and getdents64 only pass their arguments to the
 // kernel; syscall(2) is as old as glibc itself. On x86-64 the kernel's
 // struct stat and struct linux_dirent64 have glibc's struct stat and
 // struct dirent64 layouts. Like the glibc functions, each returns -1 with
 // errno set on failure.
+inline int stat(const char* path, struct stat* info) {
+    return static_cast<int>(::syscall(SYS_stat, path, info));
+}
+
 inline int fstat(int fd, struct stat* info) {
     return static_cast<int>(::syscall(SYS_fstat, fd, info));
 }

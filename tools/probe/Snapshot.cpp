@@ -15,7 +15,6 @@ Snapshot take_snapshot() {
     snapshot.battery.reset(get_battery_status());
     snapshot.cpu.reset(get_cpu_info());
     snapshot.os.reset(get_os_version());
-    snapshot.runtime = read_runtime();
 
     if (snapshot.cpu) {
         for (const FString& flag : snapshot.cpu->flags)
