@@ -5,10 +5,21 @@
 // names the Deck, so neither os-release nor the firmware vendor is read),
 // /sys/class/drm twice (external monitor, native resolution) and
 // /proc/bus/input/devices three times (keyboard, mouse, controller).
+//
+// Beside it, the dock watch: cv_watch_check() with no event pending, against
+// cv_get_dock_signals(), which reads everything each time; and the check of
+// a watch without device events (the clock's fallback), through its seam.
 #include <CorvaneLib/CorvaneLib.h>
+#include <CorvaneLib/corvane.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "DockWatchState.h"
 #include "Fixtures.h"
 #include "Measure.h"
 #include "SystemOverlay.h"
@@ -34,6 +45,66 @@ void bare_read_of_dock(const DockReads& reads) {
     for (int n = 0; n < 3; ++n) total += bare.read({"/proc/bus/input/devices"});
     benchmark::DoNotOptimize(total);
 }
+
+// The read() calls this process has made ("syscr" of /proc/self/io).
+double read_calls() {
+    char text[1024];
+    const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t size = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (size <= 0) return 0;
+    text[size] = '\0';
+    const char* value = std::strstr(text, "syscr:");
+    return value != nullptr ? std::strtod(value + 6, nullptr) : 0;
+}
+
+// Measures `call` as measure() does, and counts the file reads per call:
+// an idle check must make none.
+template <typename Call>
+void measure_with_reads(benchmark::State& state, Call call) {
+    const double before = read_calls();
+    measure(state, call);
+    state.counters["reads"] =
+        benchmark::Counter(read_calls() - before - 1, benchmark::Counter::kAvgIterations);
+}
+
+void register_watch_benchmarks(const std::string& root) {
+    benchmark::RegisterBenchmark(
+        "Entry/dock-watch/docked-deck/cv_get_dock_signals", [root](benchmark::State& state) {
+            SystemOverlay overlay(root);
+            cv_dock_signals signals = {};
+            signals.size = sizeof signals;
+            measure_with_reads(state,
+                               [&] { benchmark::DoNotOptimize(cv_get_dock_signals(&signals)); });
+        });
+    benchmark::RegisterBenchmark(
+        "Entry/dock-watch/docked-deck/cv_watch_check-idle", [root](benchmark::State& state) {
+            SystemOverlay overlay(root);
+            cv_watch* watch = nullptr;
+            if (cv_watch_open(&watch) != CV_OK || cv_watch_fd(watch) < 0) {
+                state.SkipWithError("no watch with device events here");
+                cv_watch_close(watch);
+                return;
+            }
+            cv_dock_signals signals = {};
+            signals.size = sizeof signals;
+            int changed = 0;
+            measure_with_reads(state, [&] {
+                benchmark::DoNotOptimize(cv_watch_check(watch, &signals, &changed));
+            });
+            state.counters["docked"] = signals.docked;
+            cv_watch_close(watch);
+        });
+}
+
+// A watch without device events between two of its readings: the clock only.
+std::int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+bool no_reading(CorvaneLib::FDockSignals&) { return false; }
 
 }  // namespace
 
@@ -67,4 +138,10 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
     add_shown("Entry/get_is_docked/docked-deck/query", root,
               [] { benchmark::DoNotOptimize(CorvaneLib::get_is_docked()); });
     add_shown("Entry/get_is_docked/docked-deck/bare", root, [reads] { bare_read_of_dock(reads); });
+    register_watch_benchmarks(root);
+    benchmark::RegisterBenchmark("DockWatchState/no-events/idle", [](benchmark::State& state) {
+        CorvaneLib::DockWatchState watch(-1, steady_ms, no_reading, CorvaneLib::FDockSignals());
+        CorvaneLib::FDockSignals signals;
+        measure(state, [&] { benchmark::DoNotOptimize(watch.check(signals)); });
+    });
 }

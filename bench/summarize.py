@@ -58,6 +58,13 @@ RATIO_TARGETS = [
     ("Entry/get_machine_report", "report", "queries", None),
 ]
 
+# (case, numerator, denominator, smallest ratio): the second must be at
+# least that many times cheaper than the first.
+RATIO_MINIMUMS = [
+    # A dock watch with no event pending against a reading of the signals.
+    ("Entry/dock-watch/docked-deck", "cv_get_dock_signals", "cv_watch_check-idle", 100.0),
+]
+
 
 def load_medians(path):
     with open(path) as report:
@@ -103,6 +110,18 @@ def main():
         print("%-36s %-22s %12.0f %12.0f %7.2f %7s  %s" %
               (case, first + " / " + second, ns(a), ns(b), ratio,
                "" if target is None else "<= %.2f" % target, verdict(ratio, target)))
+
+    for case, first, second, minimum in RATIO_MINIMUMS:
+        a, b = medians.get(case + "/" + first), medians.get(case + "/" + second)
+        if a is None or b is None:
+            print("%-36s %-22s %s" % (case, first + " / " + second, "not measured here"))
+            continue
+        ratio = ns(a) / ns(b)
+        print("%-36s %-22s %12.0f %12.0f %7.0f %7s  %s" %
+              (case, "signals / idle check", ns(a), ns(b), ratio, ">= %.0f" % minimum,
+               "met" if ratio >= minimum else "MISSED"))
+        print("  file reads per call: %s %.2f, %s %.2f" %
+              (first, a.get("reads", float("nan")), second, b.get("reads", float("nan"))))
 
     # Linear growth: cost per added block between the fixture sizes.
     sizes = [4, 16, 64, 256]

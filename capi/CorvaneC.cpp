@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,9 @@ static_assert(sizeof(cv_device) == CV_DEVICE_SIZE_V1, "cv_device version 1 layou
 static_assert(sizeof(cv_battery) == CV_BATTERY_SIZE_V1, "cv_battery version 1 layout");
 static_assert(sizeof(cv_cpu) == CV_CPU_SIZE_V1, "cv_cpu version 1 layout");
 static_assert(sizeof(cv_os) == CV_OS_SIZE_V1, "cv_os version 1 layout");
-static_assert(sizeof(cv_dock_signals) == CV_DOCK_SIGNALS_SIZE_V1, "cv_dock_signals v1 layout");
+static_assert(sizeof(cv_dock_signals) == CV_DOCK_SIGNALS_SIZE_V2, "cv_dock_signals v2 layout");
+static_assert(offsetof(cv_dock_signals, docked) == CV_DOCK_SIGNALS_SIZE_V1,
+              "version 2 only adds docked after the first version's fields");
 
 // The enumerators keep the C++ values, so a value is passed on as it is.
 static_assert(CV_DEVICE_STEAM_DECK == static_cast<int>(EDevice::STEAM_DECK), "EDevice");
@@ -96,6 +99,19 @@ static_assert(static_cast<int>(EDockCriterion::CHARGING) == 0 &&
                   static_cast<int>(EDockCriterion::EXTERNAL_CONTROLLER) == 5,
               "DOCK_FIELDS follows EDockCriterion");
 
+// A reading in the caller's struct, as far as its size allows.
+void deliver_signals(const FDockSignals& reading, cv_dock_signals* caller) {
+    cv_dock_signals filled{};
+    for (std::size_t i = 0; i < DOCK_CRITERION_COUNT; ++i) {
+        filled.*DOCK_FIELDS[i].holds = as_int(reading.criteria[i].holds);
+        filled.*DOCK_FIELDS[i].weight = reading.criteria[i].weight;
+    }
+    filled.score = reading.score;
+    filled.threshold = reading.threshold;
+    filled.docked = as_int(reading.docked);
+    deliver(caller, filled);
+}
+
 // The host's C sink reaches the C++ hook through a trampoline whose context
 // is one of two slots. A slot is rewritten only when it is not installed:
 // once set_console_sink() has installed the other one, the old slot's sink
@@ -128,6 +144,11 @@ void deliver_to_c_sink(void* context, EConsoleStream stream, const char* text, s
 }
 
 }  // namespace
+
+// The C handle of a watch.
+struct cv_watch {
+    std::unique_ptr<DockWatch> watch;
+};
 
 extern "C" {
 
@@ -285,14 +306,7 @@ std::int32_t cv_get_dock_signals(cv_dock_signals* signals) {
     try {
         std::unique_ptr<FDockSignals> answer(get_dock_signals());
         if (!answer) return CV_NOT_INITIALISED;
-        cv_dock_signals filled{};
-        for (std::size_t i = 0; i < DOCK_CRITERION_COUNT; ++i) {
-            filled.*DOCK_FIELDS[i].holds = as_int(answer->criteria[i].holds);
-            filled.*DOCK_FIELDS[i].weight = answer->criteria[i].weight;
-        }
-        filled.score = answer->score;
-        filled.threshold = answer->threshold;
-        deliver(signals, filled);
+        deliver_signals(*answer, signals);
         return CV_OK;
     } catch (...) {
         return CV_UNAVAILABLE;
@@ -330,5 +344,37 @@ void cv_set_console_sink(cv_console_sink sink, void* context) {
         // Only the mutex can fail (std::system_error): the sink stays as it was.
     }
 }
+
+std::int32_t cv_watch_open(cv_watch** watch) {
+    if (watch == nullptr) return CV_BAD_ARGUMENT;
+    *watch = nullptr;
+    try {
+        std::unique_ptr<DockWatch> opened = DockWatch::open();
+        if (!opened) return CV_NOT_INITIALISED;
+        *watch = new cv_watch{std::move(opened)};
+        return CV_OK;
+    } catch (...) {
+        return CV_UNAVAILABLE;
+    }
+}
+
+int cv_watch_fd(const cv_watch* watch) { return watch != nullptr ? watch->watch->fd() : -1; }
+
+std::int32_t cv_watch_check(cv_watch* watch, cv_dock_signals* signals, int* changed) {
+    if (watch == nullptr || changed == nullptr || !usable(signals, CV_DOCK_SIGNALS_SIZE_V1)) {
+        return CV_BAD_ARGUMENT;
+    }
+    try {
+        FDockSignals latest;
+        const bool is_new = watch->watch->check(latest);
+        deliver_signals(latest, signals);
+        *changed = as_int(is_new);
+        return CV_OK;
+    } catch (...) {
+        return CV_UNAVAILABLE;
+    }
+}
+
+void cv_watch_close(cv_watch* watch) { delete watch; }
 
 }  // extern "C"

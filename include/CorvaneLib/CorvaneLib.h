@@ -38,6 +38,7 @@
 #include "CorvaneConsole.h"
 #include "CorvaneExport.h"
 #include "CorvaneStruct.h"
+#include "DockWatch.h"
 #include "FBattery.h"
 #include "FCPUInfo.h"
 #include "FDevice.h"

@@ -124,8 +124,9 @@ typedef struct cv_os {
 } cv_os;
 
 /* The dock score's six criteria, each 1 or 0 with its weight, in the order
- * cv_is_docked() asks them (60 bytes). cv_is_docked() is 1 when the device
- * is a Steam Deck and score >= threshold. */
+ * cv_is_docked() asks them, then the judgement (64 bytes; 60 in version 1,
+ * without `docked`). cv_is_docked() is 1 when the device is a Steam Deck
+ * and score >= threshold. */
 typedef struct cv_dock_signals {
     uint32_t size;
     int32_t charging;                     /* a battery, charging or on AC */
@@ -142,6 +143,8 @@ typedef struct cv_dock_signals {
     int32_t external_controller_weight;   /* 3 */
     int32_t score;                        /* the weights of the criteria that hold */
     int32_t threshold;                    /* 9 */
+    /* version 2 */
+    int32_t docked; /* 1 or 0: what cv_is_docked() would answer on this reading */
 } cv_dock_signals;
 
 /* The sizes of the first version of each struct: the smallest `size` accepted. */
@@ -152,6 +155,10 @@ enum {
     CV_OS_SIZE_V1 = 520,
     CV_DOCK_SIGNALS_SIZE_V1 = 60
 };
+
+/* The sizes of later versions: a struct of this size or more gets the fields
+ * that version added. */
+enum { CV_DOCK_SIGNALS_SIZE_V2 = 64 };
 
 /* Sets the library up (CV_Init()): CV_OK, or CV_UNAVAILABLE when it could not.
  * Writes the banner "Corvane V<version> ready\n" on every call. Before it,
@@ -197,6 +204,41 @@ CV_API size_t cv_cpu_flags(char* buffer, size_t size);
  * get_dock_signals(). Writes nothing to the console, also before cv_init(),
  * when it gives CV_NOT_INITIALISED. */
 CV_API int32_t cv_get_dock_signals(cv_dock_signals* signals);
+
+/* A watch of the dock: tells when the dock signals change, reading them
+ * again only when the kernel announces a change of a display connector
+ * ("drm"), a power supply ("power_supply") or an input device ("input").
+ * Where no such announcements can be had (a sandbox without the netlink
+ * socket, Windows, Wine) it reads them again when at least 2 seconds have
+ * passed since its last reading. Every reading is cv_get_dock_signals()'s:
+ * silent. One watch is used by one thread at a time; any number of watches
+ * may exist at once. It is DockWatch of <CorvaneLib/DockWatch.h>. */
+typedef struct cv_watch cv_watch;
+
+/* Opens a watch into *watch, with one reading of the signals made now as its
+ * starting point: CV_OK; CV_NOT_INITIALISED before cv_init() (nothing is
+ * read or allocated, *watch is set to NULL); CV_BAD_ARGUMENT for a null
+ * `watch`; CV_UNAVAILABLE when out of memory. */
+CV_API int32_t cv_watch_open(cv_watch** watch);
+
+/* A descriptor that becomes readable when an event has arrived, for the
+ * caller's own poll/epoll loop (then call cv_watch_check()); -1 when the
+ * watch goes by the clock, and for a null `watch`. Owned by the watch. */
+CV_API int cv_watch_fd(const cv_watch* watch);
+
+/* Never blocks. Takes the events that arrived and, only when one of them
+ * concerns the dock (or, without events, when 2 seconds have passed since
+ * the last reading), reads the signals again. Fills *signals with the
+ * latest reading (every field, `docked` included, as far as its `size`
+ * allows) and sets *changed to 1 when that reading is new and differs from
+ * the one before it in any criterion or in `docked`, else 0. Reads no file
+ * and prints nothing when no such event arrived. CV_OK, or
+ * CV_BAD_ARGUMENT (nothing done) for a null pointer or a size below
+ * CV_DOCK_SIGNALS_SIZE_V1, or CV_UNAVAILABLE when out of memory. */
+CV_API int32_t cv_watch_check(cv_watch* watch, cv_dock_signals* signals, int* changed);
+
+/* Closes the watch and releases everything it holds; NULL is fine. */
+CV_API void cv_watch_close(cv_watch* watch);
 
 /* The largest size cv_machine_report() ever needs, terminator included. */
 enum { CV_MACHINE_REPORT_MAX_SIZE = 1048577 };

@@ -195,6 +195,8 @@ TEST_P(CInterfaceOnMachine, AnswersAndPrintsAsTheCppApi) {
         if (holds != (std::string(name) == "native_resolution")) score += weight;
     }
     EXPECT_EQ(c.own.at("c.criteria.score"), std::to_string(score));
+    // Version 2's field: the C++ judgement on the same machine.
+    EXPECT_EQ(c.own.at("c.criteria.docked"), cpp_value(machine, "docked", "docked"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, CInterfaceOnMachine,
@@ -460,6 +462,13 @@ TEST_F(CInterface, CSharpPInvokeReadsADockedDeckAsTheCppApi) {
         cs_host.push_back(query);
     }
     EXPECT_EQ(lines_of(run(machine, cs_host).out), lines_of(run(machine, c_host).out));
+
+    // The four watch functions through P/Invoke, with version 2 of the struct.
+    const std::vector<std::string> watch =
+        lines_of(run(machine, script_host({CORVANE_MONO, program, "watch"})).out);
+    const std::string check = "c.watch.check=CV_OK changed=0 size=64 score=16 docked=1";
+    EXPECT_EQ(std::count(watch.begin(), watch.end(), "c.watch.open=CV_OK"), 1);
+    EXPECT_EQ(std::count(watch.begin(), watch.end(), check), 2) << watch.size();
 }
 
 }  // namespace

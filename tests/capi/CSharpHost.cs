@@ -1,7 +1,7 @@
 // A C# host of libCorvaneC through P/Invoke, for the tests: the declarations
 // a Unity plugin needs, then the lines corvane-c-host prints for each query
 // on the command line (cpu, flags, has-flag:NAME, device, os, battery,
-// docked, criteria, linux, wine; sink:QUERY sends QUERY's texts to a C# sink
+// docked, criteria, linux, wine, watch (a dock watch: c.watch.* lines); sink:QUERY sends QUERY's texts to a C# sink
 // and prints them after it as c.sink.out= or c.sink.err= lines). Built with mono-mcs, run with mono; finds
 // libCorvaneC.so.1 through LD_LIBRARY_PATH.
 using System;
@@ -56,6 +56,21 @@ static class Corvane {
         public int score, threshold;
     }
 
+    // Version 2 of the struct: a watch fills `docked` too. (DockSignals above
+    // stays a version-1 caller's struct.)
+    [StructLayout(LayoutKind.Sequential)]
+    public struct DockSignalsV2 {
+        public uint size;
+        public int charging, charging_weight;
+        public int external_monitor, external_monitor_weight;
+        public int non_native_resolution, non_native_resolution_weight;
+        public int keyboard, keyboard_weight;
+        public int mouse, mouse_weight;
+        public int external_controller, external_controller_weight;
+        public int score, threshold;
+        public int docked;
+    }
+
     [DllImport(Library)] public static extern int cv_init();
     [DllImport(Library)] public static extern IntPtr cv_version();
     [DllImport(Library)] public static extern int cv_is_linux();
@@ -66,6 +81,12 @@ static class Corvane {
     [DllImport(Library)] public static extern int cv_get_cpu(ref Cpu cpu);
     [DllImport(Library)] public static extern int cv_get_os(ref Os os);
     [DllImport(Library)] public static extern int cv_get_dock_signals(ref DockSignals signals);
+    [DllImport(Library)] public static extern int cv_watch_open(out IntPtr watch);
+    [DllImport(Library)] public static extern int cv_watch_fd(IntPtr watch);
+    [DllImport(Library)] public static extern int cv_watch_check(IntPtr watch,
+                                                                 ref DockSignalsV2 signals,
+                                                                 out int changed);
+    [DllImport(Library)] public static extern void cv_watch_close(IntPtr watch);
     [DllImport(Library)] public static extern int cv_cpu_has_flag(byte[] flag);
     [DllImport(Library)] public static extern UIntPtr cv_cpu_flags(byte[] buffer, UIntPtr size);
 
@@ -209,6 +230,25 @@ static class Host {
         Line("c.criteria.status=" + Status[status]);
     }
 
+    // A dock watch opened, checked twice and closed: c.watch.* lines.
+    static void Watch() {
+        IntPtr watch;
+        int status = Corvane.cv_watch_open(out watch);
+        Line("c.watch.open=" + Status[status]);
+        if (status != 0) return;
+        Line("c.watch.fd=" + (Corvane.cv_watch_fd(watch) >= 0 ? "yes" : "no"));
+        var s = new Corvane.DockSignalsV2 {
+            size = (uint)Marshal.SizeOf(typeof(Corvane.DockSignalsV2))
+        };
+        for (int i = 0; i < 2; ++i) {
+            int changed;
+            status = Corvane.cv_watch_check(watch, ref s, out changed);
+            Line(string.Format("c.watch.check={0} changed={1} size={2} score={3} docked={4}",
+                               Status[status], changed, s.size, s.score, s.docked));
+        }
+        Corvane.cv_watch_close(watch);
+    }
+
     // The texts a sink took, kept in order; the delegate lives as long as it is set.
     static readonly System.Collections.Generic.List<string> SinkTexts =
         new System.Collections.Generic.List<string>();
@@ -245,6 +285,8 @@ static class Host {
             Battery();
         } else if (query == "criteria") {
             Criteria();
+        } else if (query == "watch") {
+            Watch();
         } else if (query == "docked") {
             Line("docked=" + Corvane.cv_is_docked());
         } else if (query == "linux") {

@@ -11,14 +11,15 @@
  *   cpu device os battery docked linux wine   as corvane-e2e-host, with
  *                        c.<query>.status=<status> (cpu: without cpu.flags)
  *   criteria             cv_get_dock_signals as corvane-e2e-host's criteria,
- *                        then c.criteria.weights, .score, .threshold
+ *                        then c.criteria.weights, .score, .threshold, .docked
  *   flags                cv_cpu_flags into a large buffer: cpu.flags=...
  *   flags-in:N           cv_cpu_flags into a buffer of exactly N bytes (null
  *                        for 0): c.flags.needed=, c.flags.text=
  *   has-flag:NAME        c.has_flag.NAME=0|1
  *   version              c.version=
- *   arguments            the argument rules of every struct function, checked
- *                        here: c.arguments=ok or c.arguments.fail lines
+ *   arguments            the argument rules of every struct function (and of
+ *                        the watch functions), checked here: c.arguments=ok or
+ *                        c.arguments.fail lines
  *   flag-lengths         cv_cpu_flags at every buffer length up to the list's
  *                        size: c.flag_lengths=ok or c.flag_lengths.fail lines
  *   sink:QUERY           QUERY with a console sink set, then each text the
@@ -184,6 +185,7 @@ static void print_criteria(void) {
                (int)s.keyboard_weight, (int)s.mouse_weight, (int)s.external_controller_weight);
         printf("c.criteria.score=%d\n", (int)s.score);
         printf("c.criteria.threshold=%d\n", (int)s.threshold);
+        printf("c.criteria.docked=%d\n", (int)s.docked);
     } else {
         printf("criteria=null\n");
     }
@@ -198,6 +200,13 @@ static int32_t fill_battery(void* r) { return cv_get_battery((cv_battery*)r); }
 static int32_t fill_cpu(void* r) { return cv_get_cpu((cv_cpu*)r); }
 static int32_t fill_os(void* r) { return cv_get_os((cv_os*)r); }
 static int32_t fill_signals(void* r) { return cv_get_dock_signals((cv_dock_signals*)r); }
+static cv_watch* checked_watch = NULL;
+static int32_t fill_from_watch(void* r) {
+    int changed = -1;
+    int32_t status = cv_watch_check(checked_watch, (cv_dock_signals*)r, &changed);
+    if (status == CV_OK && changed != 0 && changed != 1) status = -1;
+    return status;
+}
 
 struct record_kind {
     const char* name;
@@ -247,7 +256,8 @@ static void check_size(const struct record_kind* kind, size_t size, int initiali
     if (size_after != (size < kind->size ? size : kind->size)) {
         fail("arguments", "size not the bytes filled", kind->name, size, status);
     }
-    for (i = kind->size; i < kind->size + SLACK; ++i) {
+    /* Nothing past the caller's size, nor past the struct. */
+    for (i = size < kind->size ? size : kind->size; i < kind->size + SLACK; ++i) {
         if (buffer[i] != UNTOUCHED) {
             fail("arguments", "written past the struct", kind->name, size, status);
             break;
@@ -255,17 +265,55 @@ static void check_size(const struct record_kind* kind, size_t size, int initiali
     }
 }
 
+/* The watch functions' own argument rules; a watch for fill_from_watch
+ * when initialised. */
+static void check_watch_arguments(int initialised) {
+    cv_watch* watch = (cv_watch*)&failures; /* any pointer but NULL: open must reset it */
+    int changed = 7;
+    cv_dock_signals s;
+    int32_t status;
+    memset(&s, 0, sizeof s);
+    s.size = sizeof s;
+    if (cv_watch_open(NULL) != CV_BAD_ARGUMENT) fail("arguments", "null", "cv_watch_open", 0, 0);
+    if (cv_watch_fd(NULL) != -1) fail("arguments", "null", "cv_watch_fd", 0, 0);
+    cv_watch_close(NULL);
+    status = cv_watch_open(&watch);
+    if (!initialised) {
+        if (status != CV_NOT_INITIALISED || watch != NULL) {
+            fail("arguments", "before init", "cv_watch_open", 0, status);
+        }
+        return;
+    }
+    if (status != CV_OK || watch == NULL) {
+        fail("arguments", "open", "cv_watch_open", 0, status);
+        return;
+    }
+    status = cv_watch_check(NULL, &s, &changed);
+    if (status != CV_BAD_ARGUMENT) fail("arguments", "null watch", "cv_watch_check", 0, status);
+    status = cv_watch_check(watch, &s, NULL);
+    if (status != CV_BAD_ARGUMENT) fail("arguments", "null changed", "cv_watch_check", 0, status);
+    if (changed != 7) fail("arguments", "changed set on refusal", "cv_watch_check", 0, status);
+    checked_watch = watch;
+}
+
 static void check_arguments(int initialised) {
-    static const struct record_kind kinds[] = {
+    struct record_kind kinds[] = {
         {"cv_get_device", fill_device, sizeof(cv_device), CV_DEVICE_SIZE_V1},
         {"cv_get_battery", fill_battery, sizeof(cv_battery), CV_BATTERY_SIZE_V1},
         {"cv_get_cpu", fill_cpu, sizeof(cv_cpu), CV_CPU_SIZE_V1},
         {"cv_get_os", fill_os, sizeof(cv_os), CV_OS_SIZE_V1},
         {"cv_get_dock_signals", fill_signals, sizeof(cv_dock_signals), CV_DOCK_SIGNALS_SIZE_V1},
+        {"cv_watch_check", fill_from_watch, sizeof(cv_dock_signals), CV_DOCK_SIGNALS_SIZE_V1},
     };
+    size_t count = sizeof kinds / sizeof kinds[0];
     size_t k;
     failures = 0;
-    for (k = 0; k < sizeof kinds / sizeof kinds[0]; ++k) {
+    if (sizeof(cv_dock_signals) != CV_DOCK_SIGNALS_SIZE_V2) {
+        fail("arguments", "size", "cv_dock_signals", sizeof(cv_dock_signals), 0);
+    }
+    check_watch_arguments(initialised);
+    if (checked_watch == NULL) --count; /* no watch before cv_init() */
+    for (k = 0; k < count; ++k) {
         const struct record_kind* kind = &kinds[k];
         const size_t v1 = kind->size_v1;
         const size_t sizes[] = {0,      1,  3,      4,      5,          v1 / 2,
@@ -279,6 +327,8 @@ static void check_arguments(int initialised) {
         }
     }
     if (cv_cpu_has_flag(NULL) != 0) fail("arguments", "has_flag(NULL)", "cv_cpu_has_flag", 0, 0);
+    cv_watch_close(checked_watch);
+    checked_watch = NULL;
     if (failures == 0) printf("c.arguments=ok\n");
 }
 

@@ -135,15 +135,40 @@ int run_step(const Step& step) {
     ::_exit(127);
 }
 
-// In the child: enters a private mount namespace, applies the steps, then
-// execs argv, or with a body calls it and exits with what it returns.
+bool write_file(const char* path, const char* text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::size_t size = std::strlen(text);
+    const bool whole = ::write(fd, text, size) == static_cast<ssize_t>(size);
+    ::close(fd);
+    return whole;
+}
+
+// In a new user namespace: root (of the namespace) is root of the machine.
+bool map_root_to_root() {
+    return write_file("/proc/self/uid_map", "0 0 1\n") &&
+           write_file("/proc/self/setgroups", "deny") &&
+           write_file("/proc/self/gid_map", "0 0 1\n");
+}
+
+// In the child: enters a private mount namespace (and network and user
+// namespaces, as asked), applies the steps, then execs argv, or with a body
+// calls it and exits with what it returns.
 [[noreturn]] void child(const std::vector<Step>& steps, char* const* argv,
-                        const std::function<int()>* body, int out_fd, int err_fd, int report_fd) {
+                        const std::function<int()>* body, int out_fd, int err_fd, int report_fd,
+                        MountNamespace::Network network) {
     int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) {
         fail(report_fd, -1);
     }
-    if (::unshare(CLONE_NEWNS) != 0) fail(report_fd, -2);
+    if (network == MountNamespace::Network::SANDBOXED) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0) fail(report_fd, -2);
+        if (!map_root_to_root()) fail(report_fd, -4);
+    } else if (network == MountNamespace::Network::PRIVATE) {
+        if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) fail(report_fd, -2);
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        fail(report_fd, -2);
+    }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail(report_fd, -3);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (run_step(steps[i]) != 0) fail(report_fd, static_cast<int>(i));
@@ -175,8 +200,8 @@ bool drain(int fd, std::string& text) {
 
 }  // namespace
 
-MountNamespace::MountNamespace(std::map<std::string, std::string> fixtures)
-    : fixtures_(std::move(fixtures)) {}
+MountNamespace::MountNamespace(std::map<std::string, std::string> fixtures, Network network)
+    : fixtures_(std::move(fixtures)), network_(network) {}
 
 MountNamespace::Result MountNamespace::run(const std::vector<std::string>& argv,
                                            int timeout_ms) const {
@@ -213,7 +238,9 @@ MountNamespace::Result MountNamespace::start(const std::vector<std::string>& arg
         }
         return result;
     }
-    if (pid == 0) child(steps, args.data(), body, out_pipe[1], err_pipe[1], report_pipe[1]);
+    if (pid == 0) {
+        child(steps, args.data(), body, out_pipe[1], err_pipe[1], report_pipe[1], network_);
+    }
 
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
@@ -228,8 +255,9 @@ MountNamespace::Result MountNamespace::start(const std::vector<std::string>& arg
     ::close(report_pipe[0]);
     if (got == static_cast<ssize_t>(sizeof failure)) {
         std::string what = failure.step == -1   ? "redirect standard streams"
-                           : failure.step == -2 ? "unshare(CLONE_NEWNS)"
+                           : failure.step == -2 ? "unshare (new namespaces)"
                            : failure.step == -3 ? "make / private"
+                           : failure.step == -4 ? "map root in the new user namespace"
                            : failure.step == static_cast<int>(steps.size())
                                ? "exec " + argv[0]
                                : describe(steps[static_cast<std::size_t>(failure.step)]);
@@ -298,5 +326,31 @@ bool MountNamespace::available() {
         }
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }();
+    return answer;
+}
+
+namespace {
+
+// Whether a child may enter new namespaces of these kinds.
+bool child_may_unshare(int kinds) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) ::_exit(::unshare(kinds) == 0 ? 0 : 1);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool MountNamespace::network_available() {
+    static const bool answer = available() && child_may_unshare(CLONE_NEWNS | CLONE_NEWNET);
+    return answer;
+}
+
+bool MountNamespace::sandbox_available() {
+    static const bool answer =
+        available() && child_may_unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET);
     return answer;
 }

@@ -37,12 +37,21 @@
 //   tmpfs holding just that directory. An empty value leaves that entry out.
 // - any other path, e.g. "/proc/cpuinfo", "/proc/bus/input/devices" or
 //   "/usr/lib/os-release": the fixture is bind-mounted over the existing path.
-//   "/dev/null" as the fixture makes the file unreadable for the library, which only reads regular files; over
-//   a path that does not exist it is a no-op, since the file is missing anyway.
+//   "/dev/null" as the fixture makes the file unreadable for the library, which only reads regular
+//   files; over a path that does not exist it is a no-op, since the file is missing anyway.
 //
 // The child does unshare(CLONE_NEWNS), makes "/" private recursively (so
 // nothing leaks to the real machine), mounts, then execs the program. This
 // needs root; tests skip where available() is false.
+//
+// With Network::PRIVATE the program also gets a network namespace of its
+// own (unshare --mount --net), where it may inject kernel device events
+// (uevents) that reach that namespace's listeners; the machine's own device
+// events reach them too. Network::SANDBOXED puts the mount and network
+// namespaces in a new user namespace (root mapped to root), as a sandbox
+// such as Flatpak without network access does: the kernel's device events
+// never reach it. Tests skip where network_available() or
+// sandbox_available() is false.
 #include <functional>
 #include <map>
 #include <string>
@@ -61,7 +70,10 @@ public:
         std::string setup_error;  // why the namespace could not be set up, or empty
     };
 
-    explicit MountNamespace(std::map<std::string, std::string> fixtures);
+    enum class Network { SHARED, PRIVATE, SANDBOXED };
+
+    explicit MountNamespace(std::map<std::string, std::string> fixtures,
+                            Network network = Network::SHARED);
 
     // Runs argv[0] with argv in the namespace; kills it after timeout_ms.
     Result run(const std::vector<std::string>& argv, int timeout_ms = 10000) const;
@@ -75,9 +87,16 @@ public:
     // True when this process may create a private mount namespace.
     static bool available();
 
+    // True when it may create private mount and network namespaces.
+    static bool network_available();
+
+    // True when it may also create them in a user namespace of their own.
+    static bool sandbox_available();
+
 private:
     Result start(const std::vector<std::string>& argv, const std::function<int()>* body,
                  int timeout_ms) const;
 
     std::map<std::string, std::string> fixtures_;
+    Network network_;
 };

@@ -39,6 +39,8 @@ OPTION_CASES = [
     (["stray"], 2, "", "unexpected argument 'stray'"),
     (["--dump"], 2, "", "option '--dump' needs a directory"),
     (["--json", "--bogus"], 2, "", "Try 'corvane-probe --help'."),
+    (["--watch", "--dump", "somewhere"], 2, "", "option '--watch' follows this machine alone"),
+    (["--watch", "--report"], 2, "", "option '--watch' follows this machine alone"),
     (["--replay"], 2, "", "option '--replay' needs a report file"),
     (["--report", "--json"], 2, "", "option '--report' prints the report alone"),
     (["--report", "--flags"], 2, "", "option '--report' prints the report alone"),

@@ -20,6 +20,10 @@ REQUIRED = [
     "CorvaneLib::get_os_version()",
     "CorvaneLib::get_battery_status()",
     "CorvaneLib::get_dock_signals()",
+    "CorvaneLib::DockWatch::open()",
+    "CorvaneLib::DockWatch::fd() const",
+    "CorvaneLib::DockWatch::check(CorvaneLib::FDockSignals&)",
+    "CorvaneLib::DockWatch::~DockWatch()",
     "CorvaneLib::version::ToString()",
     "CorvaneLib::get_machine_report()",
     "CorvaneLib::set_console_sink(void (*)(void*, CorvaneLib::EConsoleStream, char const*, "

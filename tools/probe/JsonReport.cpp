@@ -34,19 +34,6 @@ Json cpu_json(const CorvaneLib::FCPUInfo* cpu, const std::vector<std::string>& s
     return json;
 }
 
-Json dock_json(const CorvaneLib::FDockSignals* dock) {
-    if (!dock) return nullptr;
-    Json criteria = Json::array();
-    for (const CorvaneLib::FDockCriterion& criterion : dock->criteria) {
-        criteria.push_back(Json{{"name", criterion.label},
-                                {"weight", unsigned(criterion.weight)},
-                                {"answer", criterion.holds}});
-    }
-    return Json{{"criteria", criteria},
-                {"score", unsigned(dock->score)},
-                {"threshold", unsigned(dock->threshold)}};
-}
-
 Json os_json(const CorvaneLib::FOSVerInfo* os) {
     if (!os) return nullptr;
     return Json{{"name", os->name.c_str()},
@@ -66,6 +53,19 @@ Json runtime_json(const Runtime& runtime) {
 }
 
 }  // namespace
+
+Json dock_json(const CorvaneLib::FDockSignals* dock) {
+    if (!dock) return nullptr;
+    Json criteria = Json::array();
+    for (const CorvaneLib::FDockCriterion& criterion : dock->criteria) {
+        criteria.push_back(Json{{"name", criterion.label},
+                                {"weight", unsigned(criterion.weight)},
+                                {"answer", criterion.holds}});
+    }
+    return Json{{"criteria", criteria},
+                {"score", unsigned(dock->score)},
+                {"threshold", unsigned(dock->threshold)}};
+}
 
 std::string json_report(const Snapshot& s, bool list_flags) {
     Json report = {

@@ -10,6 +10,8 @@ Options parse_options(int argc, char** argv) {
             options.json = true;
         } else if (arg == "--flags") {
             options.list_flags = true;
+        } else if (arg == "--watch") {
+            options.watch = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
@@ -41,13 +43,17 @@ Options parse_options(int argc, char** argv) {
         options.error = "options '--replay' and '--dump' do not go together";
     } else if (options.report && !options.dump_dir.empty()) {
         options.error = "options '--report' and '--dump' do not go together";
+    } else if (options.watch &&
+               (!options.dump_dir.empty() || options.report || !options.replay_file.empty())) {
+        options.error = "option '--watch' follows this machine alone: no '--dump', '--report' or "
+                        "'--replay'";
     }
     return options;
 }
 
 std::string usage_text() {
     return "Usage: corvane-probe [--replay REPORT.json] [--json] [--flags] [--report]\n"
-           "                     [--dump DIR] [--help] [--version]\n"
+           "                     [--watch] [--dump DIR] [--help] [--version]\n"
            "Shows what a host program learns from libCorvaneLibShared on this machine:\n"
            "platform, device class and Steam Deck model, dock state and each of its\n"
            "criteria, battery, processor and OS release (the host's, inside Steam's\n"
@@ -58,6 +64,11 @@ std::string usage_text() {
            "  --json      print one JSON object instead of text\n"
            "  --flags     list the processor feature flags, sorted (with --json as the\n"
            "              array \"flags\" of \"cpu\")\n"
+           "  --watch     print the Dock section, then a line each time a criterion or\n"
+           "              the judgement changes (time, what changed, score, docked),\n"
+           "              until interrupted (SIGINT or SIGTERM: exit status 0); with\n"
+           "              --json one JSON object per line. It follows the kernel's\n"
+           "              device events, or reads every 2 seconds where there are none\n"
            "  --dump DIR  copy every system file the library reads on this machine into\n"
            "              DIR, laid out as below the root directory (DIR/proc/cpuinfo,\n"
            "              DIR/sys/class/power_supply/...), print their names and exit;\n"
@@ -70,7 +81,7 @@ std::string usage_text() {
            "              answer as on the machine the report describes, from its files\n"
            "              (rebuilt in a temporary directory; no root needed, nothing of\n"
            "              this machine is read), with any of the outputs above but\n"
-           "              --dump\n"
+           "              --dump and --watch\n"
            "  --help      show this text and exit\n"
            "  --version   show the library version and exit\n"
            "\n"

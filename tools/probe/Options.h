@@ -6,6 +6,7 @@
 struct Options {
     bool json = false;        // --json: one JSON object instead of text
     bool list_flags = false;  // --flags: list the processor feature flags
+    bool watch = false;       // --watch: the Dock section, then its changes as they come
     bool help = false;        // --help
     bool version = false;     // --version
     bool report = false;      // --report: the library's machine report

@@ -21,6 +21,19 @@ std::string quoted(const CorvaneLib::FString& text) {
 
 }  // namespace
 
+std::string dock_section(const CorvaneLib::FDockSignals& dock, bool docked) {
+    // Each criterion with its weight, e.g. "external monitor +4: no".
+    std::string out = "Dock\n";
+    for (const CorvaneLib::FDockCriterion& criterion : dock.criteria) {
+        out += line(std::string(criterion.label) + " +" + std::to_string(criterion.weight),
+                    yes_no(criterion.holds));
+    }
+    out += line("score",
+                std::to_string(dock.score) + " of " + std::to_string(dock.threshold) + " needed");
+    out += line("docked", yes_no(docked));
+    return out;
+}
+
 std::string text_report(const Snapshot& s, bool list_flags) {
     std::string out = "corvane-probe, library version " + s.version + "\n";
 
@@ -37,17 +50,12 @@ std::string text_report(const Snapshot& s, bool list_flags) {
         out += line("device", NOT_AVAILABLE);
     }
 
-    // Each criterion with its weight, e.g. "external monitor +4: no".
-    out += "Dock\n";
     if (s.dock) {
-        for (const CorvaneLib::FDockCriterion& criterion : s.dock->criteria) {
-            out += line(std::string(criterion.label) + " +" + std::to_string(criterion.weight),
-                        yes_no(criterion.holds));
-        }
-        out += line("score", std::to_string(s.dock->score) + " of " +
-                                 std::to_string(s.dock->threshold) + " needed");
+        out += dock_section(*s.dock, s.is_docked);
+    } else {
+        out += "Dock\n";
+        out += line("docked", yes_no(s.is_docked));
     }
-    out += line("docked", yes_no(s.is_docked));
 
     out += "Battery\n";
     if (s.battery) {

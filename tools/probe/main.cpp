@@ -1,7 +1,8 @@
 // corvane-probe: shows what a host program learns from the library on this
 // machine, as text, as one JSON object (--json) or as the library's machine
-// report (--report); copies the system files the library reads (--dump DIR);
-// or answers as on the machine a report describes (--replay REPORT.json).
+// report (--report); follows the dock state as it changes (--watch); copies
+// the system files the library reads (--dump DIR); or answers as on the
+// machine a report describes (--replay REPORT.json).
 //
 // It links the library's objects rather than the shared library: the replay
 // points the library's root at the rebuilt files through SystemRoot, which the
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "DockWatching.h"
 #include "JsonReport.h"
 #include "MachineDump.h"
 #include "Options.h"
@@ -82,6 +84,14 @@ int run(const Options& options) {
         if (!CorvaneLib::CV_Init()) return 1;
         std::cout << CorvaneLib::get_machine_report().c_str();
         return 0;
+    }
+    if (options.watch) {
+        CorvaneLib::set_console_sink(to_standard_error, nullptr);
+        if (!CorvaneLib::CV_Init()) {
+            std::cerr << "corvane-probe: the library could not set up its platform object\n";
+            return 1;
+        }
+        return watch_dock(options.json);
     }
     Snapshot snapshot;
     if (!probe(snapshot)) return 1;

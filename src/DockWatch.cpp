@@ -1,0 +1,55 @@
+#include "DockWatch.h"
+
+#include <chrono>
+
+#include "CorvaneLib.h"
+#include "DockWatchState.h"
+#include "Platform/DeviceEvents.h"
+
+namespace CorvaneLib {
+
+namespace {
+
+std::int64_t steady_milliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool read_signals(FDockSignals& signals) {
+    std::unique_ptr<FDockSignals> reading(get_dock_signals());
+    if (!reading) return false;
+    signals = *reading;
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<DockWatch> DockWatch::open() {
+    // The socket comes first, so that an event during the first reading is
+    // waiting for the first check rather than lost.
+    const int fd = DeviceEvents::open();
+    std::unique_ptr<DockWatchState> state;
+    try {
+        FDockSignals first;
+        if (!read_signals(first)) {  // before CV_Init()
+            DeviceEvents::close(fd);
+            return nullptr;
+        }
+        state = std::make_unique<DockWatchState>(fd, steady_milliseconds, read_signals, first);
+    } catch (...) {
+        DeviceEvents::close(fd);
+        throw;
+    }
+    std::unique_ptr<DockWatch> watch(new DockWatch());
+    watch->state_ = std::move(state);
+    return watch;
+}
+
+DockWatch::~DockWatch() = default;
+
+int DockWatch::fd() const { return state_->fd(); }
+
+bool DockWatch::check(FDockSignals& signals) { return state_->check(signals); }
+
+}  // namespace CorvaneLib
