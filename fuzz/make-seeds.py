@@ -9,7 +9,8 @@ made-up file has 300 packages); a subset of
 the os-release files and the battery lines are copied as they are; each power_supply example
 becomes one input of the battery-tree target (format: battery_tree_fuzzer.cpp); the
 /proc/bus/input/devices fixtures of tests/fixtures/input/ are the input-devices seeds; the
-json-writer seeds are made-up bytes (and one of those fixtures).
+json-writer seeds are made-up bytes (and one of those fixtures); the windows-records seeds are
+made here (see the end).
 """
 import os
 import pathlib
@@ -139,3 +140,43 @@ for name, data in JSON_WRITER.items():
     write("json-writer", name, data)
 write("json-writer", "steam-deck-handheld.devices",
       (fixtures / "steam-deck-handheld.devices").read_bytes())
+# windows-records (format: windows_records_fuzzer.cpp): made here, from the
+# values of tests/windows: processor records of a hybrid processor, Raw Input
+# paths of each shape, and the CPUID leaves of a Ryzen 7 2700X (InstLatx64's
+# AuthenticAMD0800F82_K17_ZenP_CPUID.txt).
+import struct
+
+
+def core_record(masks):
+    size = 32 + 16 * len(masks)
+    record = bytearray(size)
+    struct.pack_into("<IIxxxxxxxxxxxxxxxxxxxxxxH", record, 0, 0, size, len(masks))
+    for n, mask in enumerate(masks):
+        struct.pack_into("<QH", record, 32 + 16 * n, mask, n)
+    return bytes(record)
+
+
+hybrid = b"".join(core_record([3 << (2 * n)]) for n in range(6))
+hybrid += b"".join(core_record([1 << (12 + n)]) for n in range(8))
+write("windows-records", "cores-hybrid-6p-8e", b"\0" + hybrid)
+write("windows-records", "cores-two-groups", b"\0" + core_record([0xffffffffffffffff, 0xff]))
+NAMES = {
+    "usb-receiver": r"\\?\HID#VID_046D&PID_C52B&MI_00#8&2a3c7e1f&0&0000#{884b96c3-56ef-11d1-bc8c-00a0c91405dd}",
+    "deck-controls": r"\\?\hid#vid_28de&pid_1205&mi_02#8&1c9e7d3&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+    "bluetooth-classic": r"\\?\HID#{00001124-0000-1000-8000-00805f9b34fb}_VID&0002054c_PID&09cc#9&1f2e&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+    "bluetooth-le": r"\\?\HID#{00001812-0000-1000-8000-00805f9b34fb}_Dev_VID&02045e_PID&0c0f_REV&0596_aabbccddeeff&Col01#9&13243a44&0&0000#{884b96c3-56ef-11d1-bc8c-00a0c91405dd}",
+    "bluetooth-le-xbox-pad": r"\\?\HID#{00001812-0000-1000-8000-00805f9b34fb}&Dev&VID_045e&PID_0b13&REV_0509&IG_00#a&1b2c&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+    "i2c-touchpad": r"\\?\HID#DELL0A20&Col01#5&1d8b2c43&0&0000#{378de44c-56ef-11d1-bc8c-00a0c91405dd}",
+    "ps2-keyboard": r"\\?\ACPI#PNP0303#4&1d401fb5&0#{884b96c3-56ef-11d1-bc8c-00a0c91405dd}",
+}
+for label, name in NAMES.items():
+    write("windows-records", "name-" + label, b"\1" + name.encode())
+ryzen = [
+    (0x0000000D, 0x68747541, 0x444D4163, 0x69746E65), (0x00800F82, 0x00100800, 0x7ED8320B, 0x178BFBFF),
+    (0, 0, 0, 0), (0x00000000, 0x209C01A9, 0x00000000, 0x00000000), (0, 0, 0, 0), (0, 0, 0, 0),
+    (0x8000001F, 0x68747541, 0x444D4163, 0x69746E65), (0x00800F82, 0x20000000, 0x35C233FF, 0x2FD3FBFF),
+    (0x20444D41, 0x657A7952, 0x2037206E, 0x30303732), (0x69452058, 0x2D746867, 0x65726F43, 0x6F725020),
+    (0x73736563, 0x2020726F, 0x20202020, 0x00202020), (0, 0, 0, 0), (0, 0, 0, 0), (0, 0, 0, 0),
+]
+write("windows-records", "cpuid-ryzen-2700x",
+      b"\2" + b"".join(struct.pack("<IIII", *leaf) for leaf in ryzen) + struct.pack("<Q", 7))

@@ -1,26 +1,20 @@
 #include "Console.h"
 
 #include <cxxabi.h>
-#include <pthread.h>
-#include <stdio_ext.h>
-#include <unistd.h>
-#include <wchar.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "CorvaneConsole.h"
+#include "Platform/System.h"
 
 namespace CorvaneLib {
 
 namespace {
 
 // The host's sink and its context, changed only under the exclusive lock and
-// read under the shared one, so that no text sees half a change. Plain
-// objects without destructors: a thread still querying while the process
-// exits finds them intact. Writers are preferred, so that threads querying
-// without pause cannot keep set_console_sink waiting.
-pthread_rwlock_t sink_lock = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
+// read under the shared one (System.h), so that no text sees half a change.
+// Plain objects without destructors: a thread still querying while the
+// process exits finds them intact.
 ConsoleSink sink_function = nullptr;
 void* sink_context = nullptr;
 
@@ -36,9 +30,9 @@ thread_local bool silenced = false;
 
 class SharedLock {
 public:
-    SharedLock() : locked_(pthread_rwlock_rdlock(&sink_lock) == 0) {}
+    SharedLock() : locked_(System::lock_sink_shared()) {}
     ~SharedLock() {
-        if (locked_) pthread_rwlock_unlock(&sink_lock);
+        if (locked_) System::unlock_sink_shared();
     }
     SharedLock(const SharedLock&) = delete;
     SharedLock& operator=(const SharedLock&) = delete;
@@ -48,40 +42,6 @@ public:
 private:
     bool locked_;
 };
-
-void write_all(int fd, std::string_view text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;  // a closed or broken stream: the text is dropped, as printf would
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-}
-
-// Whether fflush could do anything to `file`: write out bytes it holds, or
-// move the descriptor's offset back over input read ahead. A wide stream
-// keeps its text in a second buffer, and is always flushed. The test takes
-// no lock (fwide with 0 only reads the orientation): text that another
-// thread is writing at this very moment has no order with ours anyway,
-// while text written before this call, on this thread or on one whose
-// writes this thread has seen, shows in it, and is flushed as before.
-bool may_need_flush(FILE* file) {
-    return fwide(file, 0) > 0 || __fpending(file) != 0 || __freading(file) != 0;
-}
-
-// The C stream's lock makes the flush safe against the host's own writes, and
-// flushing neither sets nor changes the stream's orientation.
-void write_to_descriptor(EConsoleStream stream, std::string_view text) {
-    const bool out = stream == EConsoleStream::OUT;
-    FILE* file = out ? stdout : stderr;
-    if (may_need_flush(file)) std::fflush(file);
-    write_all(out ? STDOUT_FILENO : STDERR_FILENO, text);
-}
 
 // A text from within the sink (the host's function asked a query) comes here
 // nested, and must leave the flag set for the outer call.
@@ -115,7 +75,7 @@ void Console::deliver(EConsoleStream stream, std::string_view text) {
         } else {
             // Without the lock (which only fails past the system's reader
             // limit) the sink cannot be read; the text keeps the default way.
-            write_to_descriptor(stream, text);
+            System::write_to_stream(stream, text);
         }
     }
     errno = saved_errno;
@@ -143,10 +103,10 @@ Console::Silence::~Silence() { silenced = outer_; }
 
 void set_console_sink(ConsoleSink sink, void* context) noexcept {
     if (in_sink) return;  // it would wait for itself
-    if (pthread_rwlock_wrlock(&sink_lock) != 0) return;
+    if (!System::lock_sink_exclusive()) return;
     sink_function = sink;
     sink_context = sink != nullptr ? context : nullptr;
-    pthread_rwlock_unlock(&sink_lock);
+    System::unlock_sink_exclusive();
 }
 
 }  // namespace CorvaneLib

@@ -1,12 +1,11 @@
 #include "CorvaneLib.h"
 
 #include <atomic>
-#include <typeinfo>
 #include <utility>
 
 #include "Console.h"
 #include "DockCriteria.h"
-#include "Platform/LinuxUtilities.h"
+#include "LibraryPlatform.h"
 #include "Report/MachineReport.h"
 
 namespace CorvaneLib {
@@ -35,7 +34,7 @@ IPlatformUtilities* initialised_platform() {
 template <typename Record>
 Record* hand_to_caller(const IPlatformUtilities& platform, std::shared_ptr<Record> record) {
     if (!record) return nullptr;
-    if (typeid(platform) == typeid(LinuxUtilities) && record.use_count() == 1) {
+    if (is_library_platform(platform) && record.use_count() == 1) {
         return new Record(std::move(*record));
     }
     return new Record(*record);

@@ -2,17 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "Console.h"
 #include "DockCriteria.h"
-#include "Platform/CpuInfoReader.h"
+#include "LibraryPlatform.h"
 #include "Platform/DmiReader.h"
-#include "Platform/LinuxUtilities.h"
 #include "Platform/PathPrefix.h"
+#include "Platform/System.h"
 #include "Platform/WineUtilities.h"
 #include "Utilities.h"
 
@@ -23,6 +23,8 @@ namespace {
 // destructors for a host's thread still querying at exit. The pointer keeps
 // it reachable: leak checkers count it as still in use, not as lost.
 std::shared_ptr<IPlatformUtilities>* INSTANCE = nullptr;
+// The object INSTANCE holds, for is_library_platform() without a lock.
+std::atomic<const IPlatformUtilities*> library_platform{nullptr};
 
 // SteamOS also runs on other handhelds and on PCs, with the same variant. A
 // Steam Deck has a battery, and its firmware names Valve; firmware that
@@ -49,6 +51,10 @@ void print_detected_model(std::string_view name) {
 }
 }  // namespace
 
+bool is_library_platform(const IPlatformUtilities& platform) {
+    return &platform == library_platform.load(std::memory_order_acquire);
+}
+
 IPlatformUtilities::~IPlatformUtilities() = default;
 
 bool IPlatformUtilities::is_running_under_wine() { return WineUtilities::is_wine_present(); }
@@ -59,8 +65,11 @@ std::shared_ptr<IPlatformUtilities>& IPlatformUtilities::GetInstance() {
     // The first call may come from several threads at once: a function-local
     // static is made once, the others waiting (not std::call_once, which asks
     // for glibc 2.34's pthread_once).
-    static std::shared_ptr<IPlatformUtilities>* const made =
-        INSTANCE = new std::shared_ptr<IPlatformUtilities>(std::make_shared<LinuxUtilities>());
+    static std::shared_ptr<IPlatformUtilities>* const made = [] {
+        INSTANCE = new std::shared_ptr<IPlatformUtilities>(System::make_platform());
+        library_platform.store(INSTANCE->get(), std::memory_order_release);
+        return INSTANCE;
+    }();
     return *made;
 }
 
@@ -100,13 +109,11 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     }
 
     ESteamDeck model = ESteamDeck::NONE;
-    // The library's own platform answers get_cpu_info() from /proc/cpuinfo,
-    // and detection needs only the model name: the same read without the
-    // flag words. A host's own platform class is asked, as always.
+    // Detection needs only the model name: the library's own platform object
+    // may leave the flag words out. Any other object (a host's own platform
+    // class) is asked, as always.
     std::shared_ptr<FCPUInfo> cpu =
-        typeid(*this) == typeid(LinuxUtilities)
-            ? CpuInfoReader::read(path_prefix(), CpuInfoReader::Flags::LEFT_OUT)
-            : get_cpu_info();
+        is_library_platform(*this) ? System::cpu_for_detection(*this) : get_cpu_info();
     if (cpu) {
         // A lower-cased copy: a host's platform class may keep the record it
         // returns, and other threads may be reading it.

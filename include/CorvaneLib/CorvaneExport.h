@@ -2,7 +2,12 @@
 
 // Marks the names that the shared library exports. Everything else is built
 // with hidden visibility and stays private to the library.
-#if defined(CORVANE_BUILDING_LIBRARY)
+#if defined(_WIN32)
+// On Windows the C++ interface stays inside CorvaneC.dll, which exports only
+// the C functions of corvane.h: MinGW's C++ names and layouts are of no use to
+// a game built with another compiler.
+#define CORVANE_API
+#elif defined(CORVANE_BUILDING_LIBRARY)
 #define CORVANE_API __attribute__((visibility("default")))
 #else
 #define CORVANE_API

@@ -2,7 +2,9 @@
  * The C interface of CorvaneLib: libCorvaneC.so.1, for hosts that cannot call
  * C++ (C, C# P/Invoke, Rust, Python ctypes). #include <CorvaneLib/corvane.h>
  * and link with -lCorvaneC (CMake target CorvaneLib::CorvaneC, pkg-config
- * module CorvaneC). C99 or later, or C++.
+ * module CorvaneC). C99 or later, or C++. On Windows (and under Wine or
+ * Proton) the same interface is CorvaneC.dll, which holds the whole library:
+ * link CorvaneC.lib (MSVC) or -lCorvaneC (MinGW).
  *
  * Every function forwards to the C++ entry point of the same meaning in
  * <CorvaneLib/CorvaneLib.h> and gives its answers: it makes the same calls,
@@ -38,7 +40,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(CORVANE_C_BUILDING_LIBRARY)
+#if defined(CORVANE_C_BUILDING_LIBRARY) && defined(_WIN32)
+#define CV_API __declspec(dllexport)
+#elif defined(CORVANE_C_BUILDING_LIBRARY)
 #define CV_API __attribute__((visibility("default")))
 #else
 #define CV_API

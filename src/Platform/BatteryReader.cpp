@@ -1,15 +1,7 @@
 #include "Platform/BatteryReader.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "Platform/EntryPath.h"
 #include "Platform/FileReader.h"
-#include "Platform/LinuxCalls.h"
 #include "Platform/TextRules.h"
 
 namespace CorvaneLib {
@@ -42,14 +34,10 @@ int battery_index(const char* name) {
     return -1;
 }
 
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // Reads `member` ("/type") of the entry; its first line is then
 // first_line(file.text()).
-bool read_member(FileReader& file, int directory, EntryPath& path, std::string_view member) {
-    return file.read_at(directory, path.member(member), true);
+bool read_member(DirectoryListing& directory, EntryPath& path, std::string_view member) {
+    return directory.read(path.member(member), true);
 }
 
 // Looks at the entry `name`, which is not BAT0..BAT9.
@@ -64,17 +52,18 @@ bool read_member(FileReader& file, int directory, EntryPath& path, std::string_v
 // trees rebuilt from reports often lack it: an entry whose type cannot be
 // read is taken for an adapter on its "online" and scope alone. An entry
 // whose type reads anything else, "Battery" among them, is never an adapter.
-void look_at_entry(FileReader& file, int directory, std::string_view name, Listing& found) {
+void look_at_entry(const FileReader& file, DirectoryListing& directory, std::string_view name,
+                   Listing& found) {
     EntryPath path(name);
-    const bool typed = read_member(file, directory, path, "/type");
+    const bool typed = read_member(directory, path, "/type");
     const std::string_view type = first_line(file.text());
     if (typed && type == "Battery") {
         if (!found.other_battery.empty() && name >= found.other_battery) return;
         const bool device_scope =
-            read_member(file, directory, path, "/scope") && first_line(file.text()) == "Device";
+            read_member(directory, path, "/scope") && first_line(file.text()) == "Device";
         if (device_scope) return;
         const bool bay_empty =
-            read_member(file, directory, path, "/present") && first_line(file.text()) == "0";
+            read_member(directory, path, "/present") && first_line(file.text()) == "0";
         if (bay_empty) return;
         found.other_battery.assign(name.data(), name.size());
         return;
@@ -82,76 +71,49 @@ void look_at_entry(FileReader& file, int directory, std::string_view name, Listi
     if (found.adapter_online || (typed && !BatteryReader::is_adapter_type(type))) return;
 
     std::int32_t online = 0;
-    if (!read_member(file, directory, path, "/online") ||
+    if (!read_member(directory, path, "/online") ||
         parse_int(first_line(file.text()), online) != IntParse::OK || online < 1) {
         return;
     }
-    if (read_member(file, directory, path, "/scope") && first_line(file.text()) == "Device") return;
+    if (read_member(directory, path, "/scope") && first_line(file.text()) == "Device") return;
     found.adapter_online = true;
 }
 
-// Lists the open directory once: marks which of BAT0..BAT9 it holds, and
-// looks at every other entry as it goes. One listing is cheaper than ten
-// lookups. A listing that fails marks every index, and the existence test of
-// read_battery decides. getdents64 on a plain descriptor: opendir would add
-// an fstat and a heap buffer.
-void list_entries(int directory, FileReader& file, Listing& found) {
-    alignas(struct dirent64) char buffer[4096];
-    for (;;) {
-        ssize_t got = LinuxCalls::getdents64(directory, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            mark_all(found.listed, true);
-            break;
-        }
-        for (ssize_t offset = 0; offset < got;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
-            offset += entry->d_reclen;
-            const char* name = entry->d_name;
-            const int index = battery_index(name);
-            if (index >= 0) {
-                found.listed[index] = true;
-            } else if (!is_dot_or_dot_dot(name)) {
-                look_at_entry(file, directory, name, found);
-            }
+// Lists the directory once: marks which of BAT0..BAT9 it holds, and looks
+// at every other entry as it goes. One listing is cheaper than ten lookups.
+// A directory that cannot be listed, or a listing that fails, marks every
+// index, and the existence test of read_battery decides.
+void list_entries(DirectoryListing& directory, const FileReader& file, Listing& found) {
+    if (directory.state() == DirectoryListing::State::UNLISTABLE) {
+        mark_all(found.listed, true);
+        return;
+    }
+    while (const char* name = directory.next()) {
+        const int index = battery_index(name);
+        if (index >= 0) {
+            found.listed[index] = true;
+        } else {
+            look_at_entry(file, directory, name, found);
         }
     }
-}
-
-// The power-supply directory under root, open for listing; -1 when it is
-// missing. When it exists but cannot be listed, it is opened only to reach
-// its entries, with every index marked, and the existence tests of
-// read_battery decide.
-int open_power_supply(FileReader& file, const std::string& root, Listing& found) {
-    const std::string_view DIRECTORY = "/sys/class/power_supply";
-    int fd = file.open_directory_under(root, DIRECTORY, O_RDONLY);
-    if (fd >= 0 || errno == ENOENT || errno == ENOTDIR) return fd;
-    mark_all(found.listed, true);
-    return file.open_directory_under(root, DIRECTORY, O_PATH);
-}
-
-// Anything at the entry counts, following symbolic links; a dangling link or
-// a failed test counts as nothing.
-bool exists(int directory, EntryPath& path) {
-    struct stat info;
-    return LinuxCalls::fstatat(directory, path.entry(), &info, 0) == 0;
+    if (directory.cut_short()) mark_all(found.listed, true);
 }
 
 // Reads the battery `name` into `battery`. True when its capacity gave the
 // percentage, which ends the search.
-bool read_battery(FileReader& file, int directory, std::string_view name, FBattery& battery) {
+bool read_battery(const FileReader& file, DirectoryListing& directory, std::string_view name,
+                  FBattery& battery) {
     EntryPath path(name);
     // A status file that opens shows that the battery exists; the existence
     // test is only needed when it does not open.
-    const bool status_read = read_member(file, directory, path, "/status");
-    if (!status_read && !exists(directory, path)) return false;
+    const bool status_read = read_member(directory, path, "/status");
+    if (!status_read && !directory.exists(path.entry())) return false;
     battery.has_battery = true;
     if (status_read && !file.text().empty() && BatteryReader::is_on_ac(first_line(file.text()))) {
         battery.is_connected_to_ac = true;
     }
 
-    return read_member(file, directory, path, "/capacity") && !file.text().empty() &&
+    return read_member(directory, path, "/capacity") && !file.text().empty() &&
            BatteryReader::parse_capacity(first_line(file.text()), battery.battery_percent);
 }
 
@@ -177,24 +139,24 @@ bool BatteryReader::parse_capacity(std::string_view capacity_line, std::uint8_t&
 std::shared_ptr<FBattery> BatteryReader::read(const std::string& root) {
     auto battery = std::make_shared<FBattery>();
     FileReader& file = FileReader::for_this_thread();
-    // Every file is opened relative to the directory: its path is walked once.
-    Listing found;
-    mark_all(found.listed, false);
-    const int directory = open_power_supply(file, root, found);
-    if (directory < 0) return battery;
-
-    list_entries(directory, file, found);
-    for (int n = 0; n < BATTERY_COUNT; ++n) {
-        if (!found.listed[n]) continue;
-        const char name[] = {'B', 'A', 'T', static_cast<char>('0' + n)};
-        if (read_battery(file, directory, std::string_view(name, sizeof name), *battery)) break;
+    {
+        // Every file is read relative to the directory: its path is walked once.
+        DirectoryListing directory(file, root, "/sys/class/power_supply");
+        if (directory.state() == DirectoryListing::State::MISSING) return battery;
+        Listing found;
+        mark_all(found.listed, false);
+        list_entries(directory, file, found);
+        for (int n = 0; n < BATTERY_COUNT; ++n) {
+            if (!found.listed[n]) continue;
+            const char name[] = {'B', 'A', 'T', static_cast<char>('0' + n)};
+            if (read_battery(file, directory, std::string_view(name, sizeof name), *battery)) break;
+        }
+        // Another battery only stands in when none of BAT0..BAT9 exists.
+        if (!battery->has_battery && !found.other_battery.empty()) {
+            read_battery(file, directory, found.other_battery, *battery);
+        }
+        if (found.adapter_online) battery->is_connected_to_ac = true;
     }
-    // Another battery only stands in when none of BAT0..BAT9 exists.
-    if (!battery->has_battery && !found.other_battery.empty()) {
-        read_battery(file, directory, found.other_battery, *battery);
-    }
-    if (found.adapter_online) battery->is_connected_to_ac = true;
-    ::close(directory);
     file.trim();
     return battery;
 }

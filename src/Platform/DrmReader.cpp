@@ -1,14 +1,7 @@
 #include "Platform/DrmReader.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "Platform/EntryPath.h"
 #include "Platform/FileReader.h"
-#include "Platform/LinuxCalls.h"
 #include "Platform/TextRules.h"
 
 namespace CorvaneLib {
@@ -46,8 +39,9 @@ bool is_decimal(std::string_view text) {
 
 // True when the file opens and its first line is exactly `expected`. The
 // kernel writes the word and a line break; anything else is not that word.
-bool first_line_is(FileReader& file, int directory, const char* name, std::string_view expected) {
-    return file.read_at(directory, name, true) && first_line(file.text()) == expected;
+bool first_line_is(const FileReader& file, DirectoryListing& directory, const char* name,
+                   std::string_view expected) {
+    return directory.read(name, true) && first_line(file.text()) == expected;
 }
 
 }  // namespace
@@ -78,33 +72,27 @@ bool DrmReader::is_external(std::string_view type) {
 DisplayOutputs DrmReader::read(const std::string& root) {
     DisplayOutputs outputs;
     FileReader& file = FileReader::for_this_thread();
-    // getdents64 on a plain descriptor: opendir would add an fstat and a heap
-    // buffer. Every file is opened relative to it: its path is walked once.
-    const int fd = file.open_directory_under(root, "/sys/class/drm", O_RDONLY);
-    if (fd < 0) return outputs;
-
-    alignas(struct dirent64) char buffer[4096];
-    // Entries are symbolic links to the connectors' directories; the status
-    // file's open follows the link, and fails for anything but a directory.
-    while (!outputs.external_shown) {
-        const ssize_t got = LinuxCalls::getdents64(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // the end, or a listing cut short: what was seen stands
-        for (ssize_t offset = 0; offset < got && !outputs.external_shown;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
-            offset += entry->d_reclen;
+    {
+        // Every file is read relative to the directory: its path is walked once.
+        DirectoryListing directory(file, root, "/sys/class/drm");
+        if (directory.state() == DirectoryListing::State::MISSING) return outputs;
+        // Entries are symbolic links to the connectors' directories; the
+        // status file's open follows the link, and fails for anything but a
+        // directory. A listing cut short leaves what was seen standing.
+        while (!outputs.external_shown) {
+            const char* name = directory.next();
+            if (name == nullptr) break;
             std::string_view type;
-            if (!connector_type(entry->d_name, type) || !is_external(type)) continue;
+            if (!connector_type(name, type) || !is_external(type)) continue;
 
-            EntryPath path(entry->d_name);
-            if (!first_line_is(file, fd, path.member("/status"), "connected")) continue;
+            EntryPath path(name);
+            if (!first_line_is(file, directory, path.member("/status"), "connected")) continue;
             outputs.external_connected = true;
-            if (first_line_is(file, fd, path.member("/enabled"), "enabled")) {
+            if (first_line_is(file, directory, path.member("/enabled"), "enabled")) {
                 outputs.external_shown = true;
             }
         }
     }
-    ::close(fd);
     file.trim();
     return outputs;
 }

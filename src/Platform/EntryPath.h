@@ -6,6 +6,12 @@
 #include <string>
 #include <string_view>
 
+// Windows has no NAME_MAX; its file names have at most 255 UTF-16 units,
+// which a longer UTF-8 text takes on the heap.
+#ifndef NAME_MAX
+#define NAME_MAX 255
+#endif
+
 namespace CorvaneLib {
 
 // "<entry>/<member>", relative to a directory that has been listed, for

@@ -1,19 +1,30 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace CorvaneLib {
 
-// Reads a whole file into a buffer that it keeps for the next read, so that
-// polling the same files costs no allocation. Only regular files are read:
-// a FIFO, device or directory counts as a file that cannot be opened, and
-// not one byte of it is read, so a read never blocks and never runs forever.
+// The readers' one way to the system's files: a whole file, a file's first
+// line, a directory's entries. Every path is a root and a name: the root is
+// "" on Linux, "Z:" under Wine (the drive Wine maps to the host's "/"), or a
+// test's fixture directory, passed down by the caller; names use forward
+// slashes ("/proc/cpuinfo"). There is one implementation per operating
+// system, chosen when the library is built: Posix/FileReader.cpp and
+// Win32/FileReader.cpp. Both keep the same rules: only regular files are
+// read, and not one byte of anything else, so that a read never blocks and
+// never runs forever (a FIFO, device or directory counts as a file that
+// cannot be opened); a file is read to its end, whatever size it reports
+// (/proc reports 0); a read that fails makes a file that cannot be read.
+
+// Reads whole files into a buffer that it keeps for the next read, so that
+// polling the same files costs no allocation.
 class FileReader {
 public:
     // Reads `path`. Returns false, with an empty text(), when it cannot be
-    // opened, is not a regular file, or a read() fails (EIO): a file that
+    // opened, is not a regular file, or a read fails (EIO): a file that
     // cannot be read is never an empty one. With `first_line_only`, reading
     // may stop once a line break has been read.
     bool read(const std::string& path, bool first_line_only = false);
@@ -21,15 +32,6 @@ public:
     // Reads root + name, as read() does, with the path built in a buffer kept
     // for the next read.
     bool read_under(std::string_view root, std::string_view name, bool first_line_only = false);
-
-    // Reads `name`, relative to the open directory `directory`, as read() does.
-    bool read_at(int directory, const char* name, bool first_line_only = false);
-
-    // Opens root + name as a directory: O_DIRECTORY | O_CLOEXEC and `flags`
-    // (O_RDONLY to list it, O_PATH to reach its entries only), with the path
-    // built in the buffer kept for the next read. Returns the descriptor, or
-    // -1 with errno set.
-    int open_directory_under(std::string_view root, std::string_view name, int flags);
 
     // The bytes of the last successful read.
     std::string_view text() const { return std::string_view(buffer_.data(), size_); }
@@ -41,11 +43,69 @@ public:
     static FileReader& for_this_thread();
 
 private:
-    // Reads the file open at `fd`, and closes it.
-    bool read_open_file(int fd, bool first_line_only);
+    friend class DirectoryListing;
+
+    // Reads the file that `path` (NUL-terminated) names, relative to the
+    // directory `directory` when that is not NO_DIRECTORY (POSIX: a
+    // descriptor; Win32 builds whole paths and never passes one).
+    static const std::intptr_t NO_DIRECTORY = -1;
+    bool read_file(std::intptr_t directory, const char* path, bool first_line_only);
+
+    // Reads the open file `file` (a descriptor, or a HANDLE) and closes it.
+    bool read_open_file(std::intptr_t file, bool first_line_only);
 
     std::vector<char> buffer_;
     std::size_t size_ = 0;
+    std::string path_;
+};
+
+// One directory under a root, open for listing its entries and for reading
+// the files below them ("BAT0/status") relative to it. Entries come in the
+// order the file system gives; "." and ".." are left out.
+class DirectoryListing {
+public:
+    enum class State {
+        LISTED,      // open: next() gives its entries
+        UNLISTABLE,  // it exists but cannot be listed: its entries are reached by name only
+        MISSING,     // nothing there, or not a directory
+    };
+
+    // Opens root + name, its path built in `file`'s buffer; members are then
+    // read into `file`.
+    DirectoryListing(FileReader& file, std::string_view root, std::string_view name);
+    ~DirectoryListing();
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+    State state() const { return state_; }
+
+    // The next entry's name, NUL-terminated, valid until the next call; null
+    // at the end of the listing, or when it was cut short by an error
+    // (cut_short() then says so).
+    const char* next();
+    bool cut_short() const { return cut_short_; }
+
+    // Reads the file `relative` ("BAT0/status") below the directory into the
+    // FileReader, as FileReader::read() does.
+    bool read(const char* relative, bool first_line_only);
+
+    // Whether anything is at `relative`, following symbolic links: a
+    // dangling link, or a failed test, counts as nothing.
+    bool exists(const char* relative);
+
+private:
+    FileReader& file_;
+    State state_ = State::MISSING;
+    bool cut_short_ = false;
+    bool ended_ = false;
+    // POSIX: the directory's descriptor. Win32: the search handle.
+    std::intptr_t handle_ = -1;
+    // POSIX: the entries of the last getdents64 call, and where next() is in
+    // them. Win32: the search's current entry, and its name in UTF-8.
+    alignas(8) char entries_[4096];
+    std::size_t entries_size_ = 0;
+    std::size_t entries_offset_ = 0;
+    // Win32: the directory's path and a slash, to which a member is appended.
     std::string path_;
 };
 

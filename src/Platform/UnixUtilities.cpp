@@ -1,6 +1,7 @@
 #include "Platform/UnixUtilities.h"
 
 #include "Console.h"
+#include "Platform/WineUtilities.h"
 
 namespace CorvaneLib {
 
@@ -12,6 +13,9 @@ const char* const NOT_ON_UNIX_BASED = "This feature is not supported on unix-bas
 UnixUtilities::~UnixUtilities() = default;
 
 bool UnixUtilities::is_running_under_wine() {
+    // The Windows build's Linux platform runs under Wine, and gives the
+    // base's answer; the Linux build's never does, and says so.
+    if (WineUtilities::is_wine_present()) return IPlatformUtilities::is_running_under_wine();
     Console::out(NOT_ON_UNIX);
     return false;
 }

@@ -6,15 +6,16 @@
 #include "Platform/CpuInfoReader.h"
 #include "Platform/OsReleaseReader.h"
 #include "Platform/PathPrefix.h"
+#include "Platform/System.h"
 
 namespace CorvaneLib {
 
 bool force_detect_wine = false;
 
 bool WineUtilities::is_wine_present() {
-    // A native Linux library is never loaded by Wine itself, so the answer is
-    // fixed here; the static keeps it computed once, safely across threads.
-    static const bool isWine = false;
+    // The static keeps it computed once, safely across threads (and fixed to
+    // false in the Linux build).
+    static const bool isWine = System::wine_present();
     return isWine;
 }
 

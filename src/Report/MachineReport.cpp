@@ -207,9 +207,15 @@ void write_system(JsonWriter& json, const MachineFiles& files) {
     } else {
         json.null();
     }
-    // A native library is never loaded by Wine itself (see get_is_wine).
+    // The Wine the Windows build runs under; null natively (the Linux
+    // library is never loaded by Wine itself).
     json.key("wine");
-    json.null();
+    const std::string wine = ReportSystem::wine_version();
+    if (wine.empty()) {
+        json.null();
+    } else {
+        json.string(wine);
+    }
     json.end_object();
 }
 

@@ -26,6 +26,10 @@ FileState list_directory(const std::string& path, std::vector<std::string>& name
 // uname tells (the host's name among it) is taken.
 std::string kernel_release();
 
+// The version of Wine the process runs under ("8.0"), "" when it does not
+// (always, on Linux).
+std::string wine_version();
+
 }  // namespace ReportSystem
 
 }  // namespace CorvaneLib

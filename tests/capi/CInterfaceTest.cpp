@@ -23,36 +23,12 @@ const std::string CPP_HOST = E2E_HOST_PATH;
 const std::string C_HOST = C_HOST_PATH;
 const std::string LIBRARY_DIR = CORVANE_C_LIBRARY_DIR;
 
-const Machine DESKTOP = {
-    "Desktop", "amd-ryzen7-2700x-desktop-16t.cpuinfo", "debian-13.os-release", NO_POWER_SUPPLY,
-    "desktop", "desktop-usb-kb-mouse-pads.devices",    "desktop-asus-board"};
-const Machine LAPTOP = {"LaptopWithAnHdmiMonitor", "intel-i7-1165g7-laptop-8t.cpuinfo",
-                        "ubuntu-24.04.os-release", LAPTOP_FULL_ON_AC,
-                        "laptop-hdmi-monitor",     "laptop-bluetooth-mouse.devices",
-                        "laptop-thinkpad-t510"};
-// Charging, a TV over the dock's DP-MST hub, USB keyboard, mouse and pad.
-const Machine DOCKED_DECK = {"DockedDeck",
-                             "steam-deck-oled-apu-0932.cpuinfo",
-                             "steamos-3.7.16.os-release",
-                             DECK_CHARGING,
-                             "steam-deck-docked-dp-mst",
-                             "steam-deck-docked-usb-kb-mouse-pad.devices",
-                             "steam-deck-oled"};
-const Machine HANDHELD_DECK = {"HandheldDeck",
-                               "steam-deck-lcd-apu-0405.cpuinfo",
-                               "steamos-3.7.16.os-release",
-                               DECK_DISCHARGING,
-                               "steam-deck-handheld",
-                               "steam-deck-handheld.devices",
-                               "steam-deck-lcd"};
-// Its os-release has no VERSION: number-parse errors on standard error.
-const Machine STEAMOS_DESKTOP = {"SteamOsOnADesktop",
-                                 "amd-ryzen7-2700x-desktop-16t.cpuinfo",
-                                 "steamos-3.6.20.os-release",
-                                 NO_POWER_SUPPLY,
-                                 "desktop",
-                                 "desktop-usb-kb-mouse-pads.devices",
-                                 "desktop-asus-board"};
+// The five machines every host of the C interface is compared on.
+using machines::DESKTOP;
+using machines::DOCKED_DECK;
+using machines::HANDHELD_DECK;
+using machines::LAPTOP;
+using machines::STEAMOS_DESKTOP;
 
 // Every query of the C interface, in one run.
 const std::vector<std::string> EVERY_QUERY = {

@@ -419,18 +419,19 @@ static void check_sink_swaps(void) {
     static struct capture first, second, third;
     failures = 0;
     /* Three sinks in turn, so each of the two places a sink is kept is
-     * reused while the other is installed. */
+     * reused while the other is installed. cv_init() writes its banner on
+     * every call, on every platform. */
     cv_set_console_sink(capture_text, &first);
-    cv_is_wine();
+    cv_init();
     cv_set_console_sink(capture_text, &second);
-    cv_is_wine();
-    cv_is_wine();
+    cv_init();
+    cv_init();
     cv_set_console_sink(replacing_sink, &third);
-    cv_is_wine();
-    cv_is_wine();
-    cv_is_wine();
+    cv_init();
+    cv_init();
+    cv_init();
     cv_set_console_sink(capture_text, &first);
-    cv_is_wine();
+    cv_init();
     cv_set_console_sink(NULL, NULL);
     expect_texts("first", &first, 2);
     expect_texts("second", &second, 2);

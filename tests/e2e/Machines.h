@@ -61,3 +61,38 @@ inline std::map<std::string, std::string> fixtures_of(const Machine& machine, co
         {"/run/host/os-release", ""},
     };
 }
+
+// Five whole machines: the C interface's hosts, natively and under Wine, are
+// compared with the C++ API on each.
+namespace machines {
+inline const Machine DESKTOP = {
+    "Desktop", "amd-ryzen7-2700x-desktop-16t.cpuinfo", "debian-13.os-release", NO_POWER_SUPPLY,
+    "desktop", "desktop-usb-kb-mouse-pads.devices",    "desktop-asus-board"};
+inline const Machine LAPTOP = {"LaptopWithAnHdmiMonitor", "intel-i7-1165g7-laptop-8t.cpuinfo",
+                               "ubuntu-24.04.os-release", LAPTOP_FULL_ON_AC,
+                               "laptop-hdmi-monitor",     "laptop-bluetooth-mouse.devices",
+                               "laptop-thinkpad-t510"};
+// Charging, a TV over the dock's DP-MST hub, USB keyboard, mouse and pad.
+inline const Machine DOCKED_DECK = {"DockedDeck",
+                                    "steam-deck-oled-apu-0932.cpuinfo",
+                                    "steamos-3.7.16.os-release",
+                                    DECK_CHARGING,
+                                    "steam-deck-docked-dp-mst",
+                                    "steam-deck-docked-usb-kb-mouse-pad.devices",
+                                    "steam-deck-oled"};
+inline const Machine HANDHELD_DECK = {"HandheldDeck",
+                                      "steam-deck-lcd-apu-0405.cpuinfo",
+                                      "steamos-3.7.16.os-release",
+                                      DECK_DISCHARGING,
+                                      "steam-deck-handheld",
+                                      "steam-deck-handheld.devices",
+                                      "steam-deck-lcd"};
+// Its os-release has no VERSION: number-parse errors on standard error.
+inline const Machine STEAMOS_DESKTOP = {"SteamOsOnADesktop",
+                                        "amd-ryzen7-2700x-desktop-16t.cpuinfo",
+                                        "steamos-3.6.20.os-release",
+                                        NO_POWER_SUPPLY,
+                                        "desktop",
+                                        "desktop-usb-kb-mouse-pads.devices",
+                                        "desktop-asus-board"};
+}  // namespace machines

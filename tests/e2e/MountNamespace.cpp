@@ -70,7 +70,7 @@ std::vector<Step> plan(const std::map<std::string, std::string>& fixtures) {
             if (!etc_done) steps.push_back({Step::TMPFS, "", "/etc"});
             etc_done = true;
             if (source.empty()) continue;
-            steps.push_back({Step::MAKE_FILE, "", target});
+            steps.push_back({is_directory(source) ? Step::MAKE_DIR : Step::MAKE_FILE, "", target});
             steps.push_back({Step::BIND, source, target});
         } else if (target.rfind(SYS_CLASS + "/", 0) == 0) {
             if (!sys_class_done) steps.push_back({Step::TMPFS, "", SYS_CLASS});

@@ -22,7 +22,8 @@
 //
 // Keys are the paths the program will see, values the fixture paths:
 // - "/etc/<name>": /etc is replaced by an empty tmpfs holding only the /etc
-//   entries of the map; an empty value leaves that file out. (A bind mount
+//   entries of the map (files or directories); an empty value leaves that
+//   file out. (A bind mount
 //   over /etc/os-release would follow its usual symlink to
 //   ../usr/lib/os-release.) Without /etc/ld.so.cache the dynamic loader still
 //   finds the system libraries in its default directories, and the host finds

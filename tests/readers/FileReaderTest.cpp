@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "Platform/FileReader.h"
@@ -123,6 +124,56 @@ TEST(FileReader, WhatCannotBeReadIsNeverReadNorEmptyText) {
                 ::close(writer);
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using CorvaneLib::DirectoryListing;
+
+// The listing under the readers of directories (power supplies, display
+// connectors): what is there decides its state; entries come without "."
+// and ".."; members are read relative to the directory, through links.
+TEST(DirectoryListing, StateEntriesAndMembersUnderARoot) {
+    TempDir root;
+    root.write("sys/class/power_supply/BAT0/capacity", "87\n");
+    root.write("sys/class/power_supply/AC/online", "1\n");
+    root.symlink("../../devices/hidpp", "sys/class/power_supply/hidpp");  // dangling
+    root.write("sys/class/a-file", "x\n");
+    root.make_dir("sys/class/empty");
+
+    FileReader file;
+    {
+        DirectoryListing listing(file, root.path(), "/sys/class/power_supply");
+        ASSERT_EQ(listing.state(), DirectoryListing::State::LISTED);
+        std::set<std::string> names;
+        while (const char* name = listing.next()) names.insert(name);
+        EXPECT_EQ(names, (std::set<std::string>{"AC", "BAT0", "hidpp"}));
+        EXPECT_FALSE(listing.cut_short());
+        EXPECT_EQ(listing.next(), nullptr);  // the end stays the end
+
+        ASSERT_TRUE(listing.read("BAT0/capacity", true));
+        EXPECT_EQ(file.text(), "87\n");
+        EXPECT_FALSE(listing.read("BAT0/status", true));
+        EXPECT_EQ(file.text(), "");
+        EXPECT_TRUE(listing.exists("BAT0"));
+        EXPECT_FALSE(listing.exists("hidpp"));  // a dangling link is nothing
+        EXPECT_FALSE(listing.exists("BAT1"));
+    }
+    {
+        DirectoryListing empty(file, root.path(), "/sys/class/empty");
+        EXPECT_EQ(empty.state(), DirectoryListing::State::LISTED);
+        EXPECT_EQ(empty.next(), nullptr);
+        EXPECT_FALSE(empty.cut_short());
+    }
+    for (const char* name : {"/sys/class/missing", "/sys/class/a-file"}) {
+        DirectoryListing listing(file, root.path(), name);
+        EXPECT_EQ(listing.state(), DirectoryListing::State::MISSING) << name;
+        EXPECT_EQ(listing.next(), nullptr) << name;
+        EXPECT_FALSE(listing.read("anything", false)) << name;
+        EXPECT_FALSE(listing.exists("anything")) << name;
     }
 }
 

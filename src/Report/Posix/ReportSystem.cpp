@@ -87,4 +87,7 @@ std::string ReportSystem::kernel_release() {
     return names.release;
 }
 
+// A Linux library is never loaded by Wine itself.
+std::string ReportSystem::wine_version() { return ""; }
+
 }  // namespace CorvaneLib

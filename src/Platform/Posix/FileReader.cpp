@@ -1,5 +1,9 @@
+// The POSIX side of the file-access seam (FileReader.h): open(2) and read(2),
+// directories listed with getdents64 and their members opened relative to
+// the listed directory, so that each path is walked once.
 #include "Platform/FileReader.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -47,20 +51,19 @@ bool reader_key(pthread_key_t& key) {
 }  // namespace
 
 bool FileReader::read(const std::string& path, bool first_line_only) {
+    return read_file(NO_DIRECTORY, path.c_str(), first_line_only);
+}
+
+bool FileReader::read_file(std::intptr_t directory, const char* path, bool first_line_only) {
     size_ = 0;
-    int fd = ::open(path.c_str(), OPEN_FLAGS);
+    int fd = directory == NO_DIRECTORY ? ::open(path, OPEN_FLAGS)
+                                       : ::openat(static_cast<int>(directory), path, OPEN_FLAGS);
     if (fd < 0) return false;
     return read_open_file(fd, first_line_only);
 }
 
-bool FileReader::read_at(int directory, const char* name, bool first_line_only) {
-    size_ = 0;
-    int fd = ::openat(directory, name, OPEN_FLAGS);
-    if (fd < 0) return false;
-    return read_open_file(fd, first_line_only);
-}
-
-bool FileReader::read_open_file(int fd, bool first_line_only) {
+bool FileReader::read_open_file(std::intptr_t file, bool first_line_only) {
+    const int fd = static_cast<int>(file);
     // The file's kind is known before a byte is read: a FIFO with a writer or
     // a device such as /dev/urandom would hand over a line, or bytes without
     // end, and is never read, whatever reader asks.
@@ -110,12 +113,6 @@ bool FileReader::read_under(std::string_view root, std::string_view name, bool f
     return read(path_, first_line_only);
 }
 
-int FileReader::open_directory_under(std::string_view root, std::string_view name, int flags) {
-    path_.assign(root.data(), root.size());
-    path_.append(name.data(), name.size());
-    return ::open(path_.c_str(), flags | O_DIRECTORY | O_CLOEXEC);
-}
-
 void FileReader::trim() {
     if (buffer_.size() > KEPT_SIZE) {
         std::vector<char>().swap(buffer_);
@@ -131,6 +128,67 @@ FileReader& FileReader::for_this_thread() {
         this_threads_reader = reader;
     }
     return *this_threads_reader;
+}
+
+// A directory that exists but cannot be listed is opened with O_PATH, only
+// to reach its entries. getdents64 on a plain descriptor: opendir would add
+// an fstat and a heap buffer.
+DirectoryListing::DirectoryListing(FileReader& file, std::string_view root, std::string_view name)
+    : file_(file) {
+    std::string& path = file.path_;
+    path.assign(root.data(), root.size());
+    path.append(name.data(), name.size());
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        state_ = State::LISTED;
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+        fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) state_ = State::UNLISTABLE;
+    }
+    handle_ = fd;
+}
+
+DirectoryListing::~DirectoryListing() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+const char* DirectoryListing::next() {
+    if (state_ != State::LISTED || ended_) return nullptr;
+    for (;;) {
+        while (entries_offset_ < entries_size_) {
+            const auto* entry =
+                reinterpret_cast<const struct dirent64*>(entries_ + entries_offset_);
+            entries_offset_ += entry->d_reclen;
+            const char* name = entry->d_name;
+            const bool dot_or_dot_dot =
+                name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+            if (!dot_or_dot_dot) return name;
+        }
+        const ssize_t got =
+            LinuxCalls::getdents64(static_cast<int>(handle_), entries_, sizeof entries_);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) cut_short_ = true;
+        if (got <= 0) {
+            ended_ = true;
+            entries_size_ = entries_offset_ = 0;
+            return nullptr;
+        }
+        entries_size_ = static_cast<std::size_t>(got);
+        entries_offset_ = 0;
+    }
+}
+
+bool DirectoryListing::read(const char* relative, bool first_line_only) {
+    if (handle_ < 0) {
+        file_.size_ = 0;
+        return false;
+    }
+    return file_.read_file(handle_, relative, first_line_only);
+}
+
+bool DirectoryListing::exists(const char* relative) {
+    struct stat info;
+    return handle_ >= 0 && LinuxCalls::fstatat(static_cast<int>(handle_), relative, &info, 0) == 0;
 }
 
 }  // namespace CorvaneLib

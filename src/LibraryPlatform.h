@@ -1,0 +1,14 @@
+#pragma once
+
+#include "IPlatformUtilities.h"
+
+namespace CorvaneLib {
+
+// Whether `platform` is the object IPlatformUtilities::GetInstance() made:
+// one of the library's own classes, whose records are new in each call and
+// held by nobody else (so they may be moved to the caller), and whose device
+// detection may take System::cpu_for_detection(). A host's own platform
+// class may keep the records it returns, and is asked as always.
+bool is_library_platform(const IPlatformUtilities& platform);
+
+}  // namespace CorvaneLib

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "CorvaneConsole.h"
+#include "FCPUInfo.h"
+#include "IPlatformUtilities.h"
+
+namespace CorvaneLib {
+
+// What differs between the operating systems the library is built for,
+// besides file access (FileReader.h): one implementation per system, chosen
+// when the library is built (Posix/System.cpp for Linux, Win32/System.cpp for
+// Windows, listed in src/Sources.cmake). Everything above it is the same code.
+namespace System {
+
+// Whether the process runs under Wine (Proton included). Computed on the
+// first call, then fixed; safe from any number of threads. Always false in
+// the Linux build: Wine never loads a Linux library.
+bool wine_present();
+
+// The platform object IPlatformUtilities::GetInstance() makes, once: on
+// Linux, and on Windows under Wine, LinuxUtilities, whose readers reach the
+// Linux machine's files below path_prefix(); on Windows itself, the native
+// Windows class.
+std::shared_ptr<IPlatformUtilities> make_platform();
+
+// The processor record that Steam Deck detection needs from `platform`, the
+// object make_platform() made: the model name is enough, and the flag words
+// (the costly part) may be left out. Prints what get_cpu_info() prints.
+std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform);
+
+// The console's default way, without a sink: flushes the C stream (stdout or
+// stderr) when it may hold bytes, then writes `text` whole to its file
+// descriptor (1 or 2). errno is left as it may be changed.
+void write_to_stream(EConsoleStream stream, std::string_view text);
+
+// The lock around the console's sink: shared while a text is delivered,
+// exclusive while the sink is changed. Writers are preferred, so that
+// threads querying without pause cannot keep a change waiting. Usable from
+// the first static initializer to the last destructor; the lock calls
+// return false when the lock could not be taken.
+bool lock_sink_shared();
+void unlock_sink_shared();
+bool lock_sink_exclusive();
+void unlock_sink_exclusive();
+
+}  // namespace System
+
+}  // namespace CorvaneLib

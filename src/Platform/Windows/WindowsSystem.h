@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Platform/Windows/CpuidDecoder.h"
+#include "Platform/Windows/DisplayPaths.h"
+#include "Platform/Windows/PowerStatus.h"
+#include "Platform/Windows/RawInputDevices.h"
+#include "Platform/Windows/WindowsVersion.h"
+
+namespace CorvaneLib {
+
+// What Windows itself reports, as plain values: the one place through which
+// WindowsUtilities reaches the system. Win32System is the real one; tests
+// hand in their own machine. Every call asks the system anew, may run on any
+// number of threads at once, prints nothing and throws nothing but
+// std::bad_alloc. A call that returns false could not ask.
+class WindowsSystem {
+public:
+    virtual ~WindowsSystem() = default;
+
+    // GetSystemPowerStatus.
+    virtual bool power_status(PowerStatus& status) = 0;
+
+    // CPUID on the calling thread's processor.
+    virtual CpuidLeaves cpuid() = 0;
+
+    // The records of GetLogicalProcessorInformationEx(RelationProcessorCore),
+    // as bytes (see ProcessorTopology); empty when they cannot be had.
+    virtual std::vector<unsigned char> processor_cores() = 0;
+
+    // RtlGetVersion, and the feature update's name ("23H2") from the
+    // registry, empty when it has none.
+    virtual bool version(WindowsVersionNumbers& numbers, std::string& display_version) = 0;
+
+    // QueryDisplayConfig(QDC_ALL_PATHS).
+    virtual bool display_paths(std::vector<DisplayPath>& paths) = 0;
+
+    // GetRawInputDeviceList, each device with its name and HID collection.
+    virtual bool raw_input_devices(std::vector<RawInputDevice>& devices) = 0;
+};
+
+}  // namespace CorvaneLib

@@ -1,0 +1,70 @@
+#include "Platform/Windows/WindowsUtilities.h"
+
+#include <utility>
+
+#include "Console.h"
+#include "Platform/Windows/ProcessorTopology.h"
+
+namespace CorvaneLib {
+
+WindowsUtilities::WindowsUtilities(std::shared_ptr<WindowsSystem> system)
+    : system_(std::move(system)) {}
+
+WindowsUtilities::~WindowsUtilities() = default;
+
+bool WindowsUtilities::is_running_under_wine() { return false; }
+
+bool WindowsUtilities::is_linux() { return false; }
+
+std::shared_ptr<FCPUInfo> WindowsUtilities::get_cpu_info() {
+    Console::out("Getting cpu info\n");
+    auto info = std::make_shared<FCPUInfo>();
+    CpuidDecoder::decode(system_->cpuid(), *info);
+    const std::vector<unsigned char> cores = system_->processor_cores();
+    const CoreCounts counts = ProcessorTopology::count(cores.data(), cores.size());
+    info->physical_cores = counts.physical;
+    info->logical_cores = counts.logical;
+    return info;
+}
+
+std::shared_ptr<FBattery> WindowsUtilities::get_battery_status() {
+    PowerStatus status;
+    auto battery = std::make_shared<FBattery>();
+    if (!system_->power_status(status) || !PowerStatusDecoder::decode(status, *battery)) {
+        return nullptr;
+    }
+    return battery;
+}
+
+std::shared_ptr<FOSVerInfo> WindowsUtilities::get_os_version() {
+    WindowsVersionNumbers numbers;
+    std::string display_version;
+    if (!system_->version(numbers, display_version)) return nullptr;
+    auto info = std::make_shared<FOSVerInfo>();
+    WindowsVersion::describe(numbers, display_version.c_str(), *info);
+    return info;
+}
+
+DisplayOutputs WindowsUtilities::displays() {
+    std::vector<DisplayPath> paths;
+    if (!system_->display_paths(paths)) return DisplayOutputs();
+    return DisplayPathDecoder::judge(paths);
+}
+
+InputPeripherals WindowsUtilities::peripherals() {
+    std::vector<RawInputDevice> devices;
+    if (!system_->raw_input_devices(devices)) return InputPeripherals();
+    return RawInputDecoder::judge(devices);
+}
+
+bool WindowsUtilities::get_is_external_monitor_connected() { return displays().external_connected; }
+
+bool WindowsUtilities::get_is_steam_deck_native_resolution() { return !displays().external_shown; }
+
+bool WindowsUtilities::get_keyboard_detected() { return peripherals().keyboard; }
+
+bool WindowsUtilities::get_mouse_detected() { return peripherals().mouse; }
+
+bool WindowsUtilities::get_external_controller_detected() { return peripherals().controller; }
+
+}  // namespace CorvaneLib

@@ -1,0 +1,72 @@
+# The library's sources, for the Linux build (src/CMakeLists.txt) and the
+# Windows build (windows/CMakeLists.txt). Paths are relative to src/.
+#
+# The same code on every system:
+set(CORVANE_COMMON_SOURCES
+  Console.cpp
+  CorvaneLib.cpp
+  DockCriteria.cpp
+  DockWatch.cpp
+  DockWatchState.cpp
+  IPlatformUtilities.cpp
+  Utilities.cpp
+  Platform/BatteryReader.cpp
+  Platform/CpuInfoReader.cpp
+  Platform/DmiReader.cpp
+  Platform/DrmReader.cpp
+  Platform/InputDevicesReader.cpp
+  Platform/LinuxUtilities.cpp
+  Platform/OsReleaseReader.cpp
+  Platform/SystemRoot.cpp
+  Platform/UeventMessage.cpp
+  Platform/UnixUtilities.cpp
+  Platform/WineUtilities.cpp
+  Report/JsonWriter.cpp
+  Report/MachineFiles.cpp
+  Report/MachineReport.cpp
+  Report/Privacy.cpp
+)
+# Each system's side of the seams Platform/FileReader.h, Platform/System.h,
+# Platform/DeviceEvents.h and Report/ReportSystem.h:
+set(CORVANE_POSIX_SOURCES
+  Platform/Posix/FileReader.cpp
+  Platform/Posix/DeviceEvents.cpp
+  Platform/Posix/System.cpp
+  Report/Posix/ReportSystem.cpp
+  # glibc's __libc_single_threaded, defined for the glibc 2.17 baseline
+  Platform/GlibcBaseline.cpp
+)
+# The native Windows platform's class and decoders: plain C++, which the
+# Linux build compiles too, for its tests (never into its libraries).
+set(CORVANE_NATIVE_WINDOWS_SOURCES
+  Platform/Windows/CpuidDecoder.cpp
+  Platform/Windows/CpuidInstruction.cpp
+  Platform/Windows/DisplayPaths.cpp
+  Platform/Windows/PowerStatus.cpp
+  Platform/Windows/ProcessorTopology.cpp
+  Platform/Windows/RawInputDevices.cpp
+  Platform/Windows/WindowsUtilities.cpp
+  Platform/Windows/WindowsVersion.cpp
+)
+# Windows: Win32/System.cpp chooses between LinuxUtilities (under Wine) and
+# the native Windows platform (Win32/NativePlatform.h), whose Win32 calls are
+# all in Win32/Win32System.cpp.
+set(CORVANE_WIN32_SOURCES
+  Platform/Win32/FileReader.cpp
+  Platform/Win32/DeviceEvents.cpp
+  Platform/Win32/System.cpp
+  Report/Win32/ReportSystem.cpp
+  Platform/Win32/NativePlatform.cpp
+  Platform/Win32/Win32System.cpp
+  ${CORVANE_NATIVE_WINDOWS_SOURCES}
+)
+# Wine's check, compiled on its own: a test-only DLL builds it with
+# CORVANE_WINE_DETECTION_OFF.
+set(CORVANE_WIN32_WINE_DETECTION Platform/Win32/WineDetection.cpp)
+# The Windows system libraries the DLL imports besides KERNEL32 and the C
+# runtime (only DLLs that Windows itself ships): the registry (Wine's key,
+# the feature update's name); the display paths and the Raw Input devices.
+set(CORVANE_WIN32_LIBRARIES
+  advapi32
+  user32
+)

@@ -1,0 +1,19 @@
+#!/bin/sh
+# run-in-wine.sh WINE WINESERVER PREFIX TMPDIR PROGRAM.exe [ARGUMENT...]
+#
+# Runs a Windows program under Wine, headless, with a wineserver of its own:
+# started here, inside the caller's mount namespace, so that the files it
+# opens for the program (open() happens in the server) are the ones mounted
+# there. The server is ended before this script exits. Exits with the
+# program's status.
+wine=$1
+wineserver=$2
+export WINEPREFIX="$3"
+export TMPDIR="$4"
+shift 4
+export WINEDEBUG=-all
+unset DISPLAY WAYLAND_DISPLAY
+"$wine" "$@"
+status=$?
+"$wineserver" -k 2>/dev/null
+exit $status

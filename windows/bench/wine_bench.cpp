@@ -1,0 +1,239 @@
+// corvane-wine-bench: each query of CorvaneC.dll beside the bare Win32 reads
+// of the same files, under Wine on a made-up docked Steam Deck (mounted by
+// the caller: tests/wine/WineBenchmarkTest.cpp, scripts/bench-wine.sh).
+// Under Wine every open of a file is a round trip to the wineserver, which
+// makes the opens most of a query's cost; the bare reads are what any code
+// must do to read those files: CreateFileW, ReadFile to the end, CloseHandle,
+// and FindFirstFileExW over a directory.
+//
+//     corvane-wine-bench.exe ROUNDS
+//
+// Rounds are interleaved: in each, every query is timed, then its bare
+// reads, in alternating order from round to round. Prints, per query, the
+// median time of each and their ratio.
+#include <CorvaneLib/corvane.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Win32/WindowsApi.h"
+
+namespace {
+
+// ---- the bare reads ----
+
+char buffer[64 * 1024];
+
+// Reads the file to its end; false when it does not open.
+bool bare_read(const wchar_t* path) {
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    }
+    CloseHandle(file);
+    return true;
+}
+
+// The first line of the file, as bare_read() reads it.
+std::string bare_first_line(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "";
+    DWORD got = 0;
+    std::string text;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    CloseHandle(file);
+    return text.substr(0, text.find('\n'));
+}
+
+std::vector<std::wstring> bare_list(const std::wstring& directory) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileExW((directory + L"/*").c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (std::wcscmp(data.cFileName, L".") != 0 && std::wcscmp(data.cFileName, L"..") != 0) {
+            names.push_back(data.cFileName);
+        }
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    return names;
+}
+
+const std::wstring ROOT = L"Z:";
+
+void bare_cpu() { bare_read((ROOT + L"/proc/cpuinfo").c_str()); }
+void bare_os() { bare_read((ROOT + L"/etc/os-release").c_str()); }
+void bare_input() { bare_read((ROOT + L"/proc/bus/input/devices").c_str()); }
+
+// The power supplies: the listing, each adapter's type, online and scope,
+// then the battery's status and capacity.
+void bare_battery() {
+    const std::wstring directory = ROOT + L"/sys/class/power_supply";
+    std::vector<std::wstring> batteries;
+    for (const std::wstring& name : bare_list(directory)) {
+        const std::wstring entry = directory + L"/" + name;
+        if (name.size() == 4 && name.compare(0, 3, L"BAT") == 0) {
+            batteries.push_back(entry);
+            continue;
+        }
+        const std::string type = bare_first_line(entry + L"/type");
+        if (type == "Mains" || type.compare(0, 3, "USB") == 0) {
+            bare_read((entry + L"/online").c_str());
+            bare_read((entry + L"/scope").c_str());
+        }
+    }
+    for (const std::wstring& battery : batteries) {
+        bare_read((battery + L"/status").c_str());
+        if (bare_read((battery + L"/capacity").c_str())) break;
+    }
+}
+
+// The display connectors: the listing, then each external connector's status
+// and, for a connected one, whether it is enabled, until one is.
+void bare_drm() {
+    const std::wstring directory = ROOT + L"/sys/class/drm";
+    for (const std::wstring& name : bare_list(directory)) {
+        const bool external =
+            name.find(L"-DP-") != std::wstring::npos || name.find(L"-HDMI-") != std::wstring::npos;
+        if (!external) continue;
+        if (bare_first_line(directory + L"/" + name + L"/status") != "connected") continue;
+        if (bare_first_line(directory + L"/" + name + L"/enabled") == "enabled") break;
+    }
+}
+
+// On the docked Deck: the battery, then the processor names the Deck.
+void bare_device() {
+    bare_battery();
+    bare_cpu();
+}
+
+// The device, then the six criteria: the battery, the connectors twice
+// (external monitor, resolution), the input devices three times.
+void bare_dock() {
+    bare_device();
+    bare_battery();
+    bare_drm();
+    bare_drm();
+    bare_input();
+    bare_input();
+    bare_input();
+}
+
+// ---- the queries ----
+
+void quiet(void*, int32_t, const char*, size_t) {}
+
+void query_cpu() {
+    cv_cpu cpu = {};
+    cpu.size = sizeof cpu;
+    cv_get_cpu(&cpu);
+}
+void query_has_flag() { cv_cpu_has_flag("avx2"); }
+void query_os() {
+    cv_os os = {};
+    os.size = sizeof os;
+    cv_get_os(&os);
+}
+void query_battery() {
+    cv_battery battery = {};
+    battery.size = sizeof battery;
+    cv_get_battery(&battery);
+}
+void query_device() {
+    cv_device device = {};
+    device.size = sizeof device;
+    cv_get_device(&device);
+}
+void query_signals() {
+    cv_dock_signals signals = {};
+    signals.size = sizeof signals;
+    cv_get_dock_signals(&signals);
+}
+void query_docked() { cv_is_docked(); }
+
+struct Pair {
+    const char* name;
+    void (*query)();
+    void (*bare)();
+    std::vector<double> query_us;
+    std::vector<double> bare_us;
+};
+
+double now_us() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
+}
+
+double time_us(void (*function)()) {
+    const double start = now_us();
+    function();
+    return now_us() - start;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
+    if (rounds < 1) return 2;
+    cv_set_console_sink(quiet, nullptr);
+    if (cv_init() != CV_OK || !cv_is_wine()) {
+        std::printf("corvane-wine-bench: not under Wine\n");
+        return 1;
+    }
+    std::vector<Pair> pairs = {
+        {"cv_get_cpu", query_cpu, bare_cpu, {}, {}},
+        {"cv_cpu_has_flag", query_has_flag, bare_cpu, {}, {}},
+        {"cv_get_os", query_os, bare_os, {}, {}},
+        {"cv_get_battery", query_battery, bare_battery, {}, {}},
+        {"cv_get_device", query_device, bare_device, {}, {}},
+        {"cv_get_dock_signals", query_signals, bare_dock, {}, {}},
+        {"cv_is_docked", query_docked, bare_dock, {}, {}},
+    };
+    // One untimed round: the first opens fill Wine's and the file system's caches.
+    for (Pair& pair : pairs) {
+        pair.query();
+        pair.bare();
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (Pair& pair : pairs) {
+            if (round % 2 == 0) {
+                pair.query_us.push_back(time_us(pair.query));
+                pair.bare_us.push_back(time_us(pair.bare));
+            } else {
+                pair.bare_us.push_back(time_us(pair.bare));
+                pair.query_us.push_back(time_us(pair.query));
+            }
+        }
+    }
+    std::printf("%-22s %12s %12s %7s   (%d interleaved rounds, medians)\n", "query", "query us",
+                "bare us", "ratio", rounds);
+    for (const Pair& pair : pairs) {
+        const double query = median(pair.query_us);
+        const double bare = median(pair.bare_us);
+        std::printf("%-22s %12.1f %12.1f %7.2f\n", pair.name, query, bare, query / bare);
+    }
+    return 0;
+}
