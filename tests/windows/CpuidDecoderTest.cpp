@@ -298,10 +298,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- this machine ------------------------------------------------------------
 
+// True when something is mounted at `path` itself (the fifth field of a
+// line of /proc/self/mountinfo is its mount point).
+bool mounted_over(const std::string& path) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 5 && fields >> field; ++i) {
+        }
+        if (field == path) return true;
+    }
+    return false;
+}
+
 TEST(CpuidDecoderTest, ThisProcessorMatchesItsOwnProcCpuinfo) {
     const FCPUInfo linux_info = linux_record("/proc/cpuinfo");
     if (linux_info.flags.empty()) GTEST_SKIP() << "/proc/cpuinfo has no flags here";
     const FCPUInfo windows = decoded(CpuidInstruction::read());
+    // A made-up machine's file may be mounted over /proc/cpuinfo: it then
+    // describes another processor, and there is nothing to compare.
+    if (mounted_over("/proc/cpuinfo")) GTEST_SKIP() << "/proc/cpuinfo is a fixture here";
     EXPECT_EQ(std::string(windows.vendor_id.c_str()), linux_info.vendor_id.c_str());
     EXPECT_EQ(std::string(windows.model_name.c_str()), linux_info.model_name.c_str());
     // The families a game asks for. The kernel may hide others it does not
