@@ -1,4 +1,5 @@
 #include <CorvaneLib/CorvaneLib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,17 @@ namespace {
 
 std::string os_release_path() {
     return ::access("/etc/os-release", R_OK) == 0 ? "/etc/os-release" : "/usr/lib/os-release";
+}
+
+// The files get_os_version opens: the host's file inside a container;
+// elsewhere the open of that file that fails, which is part of the cost,
+// and /etc's (or /usr/lib's).
+std::vector<std::string> os_release_files() {
+    struct stat info;
+    if (::stat("/run/host/os-release", &info) == 0 && S_ISREG(info.st_mode)) {
+        return {"/run/host/os-release"};
+    }
+    return {"/run/host/os-release", os_release_path()};
 }
 
 // get_device_info reads os-release only when the processor model does not
@@ -51,7 +63,7 @@ void register_fixture_cases(const Fixtures& fixtures) {
     for (const std::string& os : Fixtures::os_release_names()) {
         add_shown_query_and_bare_read("Entry/get_os_version/" + os, fixtures.os_release_root(os),
                                       [] { delete CorvaneLib::get_os_version(); },
-                                      {"/etc/os-release"});
+                                      {"/run/host/os-release", "/etc/os-release"});
     }
     for (const char* battery : {"none", "BAT0", "BAT9"}) {
         const std::string root = fixtures.battery_root(battery);
@@ -100,14 +112,16 @@ void register_entry_point_benchmarks(const Fixtures& fixtures, bool in_private_n
         ->Repetitions(1);
 
     add_query_and_bare_read("Entry/get_os_version", [] { delete CorvaneLib::get_os_version(); },
-                            {os_release_path()});
+                            os_release_files());
     add_query_and_bare_read("Entry/get_battery_status",
                             [] { delete CorvaneLib::get_battery_status(); }, battery_files,
                             {"/sys/class/power_supply"});
 
     std::vector<std::string> device_files = battery_files;
     device_files.push_back("/proc/cpuinfo");
-    if (reads_os_release()) device_files.push_back(os_release_path());
+    if (reads_os_release()) {
+        for (const std::string& file : os_release_files()) device_files.push_back(file);
+    }
     add_query_and_bare_read("Entry/get_device_info", [] { delete CorvaneLib::get_device_info(); },
                             device_files, {"/sys/class/power_supply"});
 

@@ -8,7 +8,9 @@ namespace {
 
 void add_os_release_case(const std::string& name, const std::string& root) {
     add_query_and_bare_read(name, [root] { benchmark::DoNotOptimize(OsReleaseReader::read(root)); },
-                            {root + "/etc/os-release"});
+                            // The open of the host's file inside a container,
+                            // which fails here, is part of the reader's work.
+                            {root + "/run/host/os-release", root + "/etc/os-release"});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "CpuAnswers.h"
+#include "CpuQueries.h"
 #include "TextField.h"
 
 using namespace CorvaneLib;
@@ -237,8 +237,10 @@ std::int32_t cv_get_battery(cv_battery* battery) {
 std::int32_t cv_get_cpu(cv_cpu* cpu) {
     if (!usable(cpu, CV_CPU_SIZE_V1)) return CV_BAD_ARGUMENT;
     try {
-        CApi::CpuAnswer answer;
-        if (!CApi::cpu_answer(answer)) return no_record();
+        // The record's answers without its set of flag words, which costs two
+        // heap allocations per word: only their number is told.
+        CpuInfoReader::Summary answer;
+        if (!get_cpu_summary(answer)) return no_record();
         cv_cpu filled{};
         filled.physical_cores = answer.info.physical_cores;
         filled.logical_cores = answer.info.logical_cores;
@@ -279,7 +281,7 @@ std::int32_t cv_get_os(cv_os* os) {
 int cv_cpu_has_flag(const char* flag) {
     if (flag == nullptr) return 0;
     try {
-        return CApi::cpu_has_flag(flag) ? 1 : 0;
+        return get_cpu_has_flag(flag) ? 1 : 0;
     } catch (...) {
         return 0;
     }

@@ -5,6 +5,8 @@
 #   development  headers (corvane.h too), the .so links, the CMake package,
 #                CorvaneLib.pc and CorvaneC.pc
 #   probe        the corvane-probe tool
+#   licence      LICENSE in share/doc/CorvaneLib (not packaged: each Debian
+#                package has its copyright file instead)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -26,6 +28,13 @@ if(TARGET CorvaneC)
       NAMELINK_COMPONENT development
   )
 endif()
+
+# The MIT licence asks that its text go with every copy. Its own component,
+# so that a full install has it and a game's tree gets it on request.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT licence
+)
 
 # Hosts write #include <CorvaneLib/CorvaneLib.h> with <prefix>/include on
 # their include path, so no generic header name (Utilities.h) reaches it.

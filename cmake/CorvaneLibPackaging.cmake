@@ -65,8 +65,8 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 set(CPACK_COMPONENT_PROBE_DEPENDS runtime)
 if(TARGET CorvaneC)
-  # The C interface answers with exactly this build of the C++ library.
-  set(CPACK_COMPONENT_CINTERFACE_DEPENDS runtime)
+  # libCorvaneC carries the library's code inside: it depends on glibc and
+  # libgcc only, as dpkg-shlibdeps finds, not on libcorvanelibshared2.
   list(APPEND CPACK_COMPONENT_DEVELOPMENT_DEPENDS cinterface)
 endif()
 
@@ -111,7 +111,8 @@ libCorvaneC is the C interface of libCorvaneLibShared, for hosts that cannot
 call C++: C programs, and C#, Rust or Python through their foreign function
 interfaces. It gives the same answers (device class, Steam Deck model, dock
 state and criteria, battery, processor, OS release) in plain C structs the
-caller owns.
+caller owns. It is one self-contained file: the library's code and its C++
+runtime are inside, and it needs nothing newer than glibc 2.17.
 .
 This package contains the shared library.")
 
@@ -135,8 +136,7 @@ criteria, battery, processor and OS release) as text or as one JSON object.
 With --dump it copies the system files the library reads into a directory,
 to be attached to a bug report.")
 
-# The copyright file and the Debian changelog of each package, installed
-# only for packaging (component installs), not by a plain `cmake --install`.
+# The copyright file and the Debian changelog of each package.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   string(TIMESTAMP CORVANE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 else()
@@ -163,10 +163,6 @@ foreach(component runtime cinterface development probe)
     continue()
   endif()
   set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
-  install(FILES ${debian_dir}/copyright ${debian_dir}/changelog.Debian.gz
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
-    COMPONENT ${component}
-    EXCLUDE_FROM_ALL)
   set(overrides "# Built outside the Debian archive: there is no ITP bug to close.\n"
     "${package}: initial-upload-closes-no-bugs\n")
   if(component STREQUAL "cinterface")
@@ -176,10 +172,13 @@ foreach(component runtime cinterface development probe)
       "${package}: package-name-doesnt-match-sonames libCorvaneC1\n")
   endif()
   file(WRITE ${debian_dir}/overrides/${package} ${overrides})
-  install(FILES ${debian_dir}/overrides/${package}
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-    COMPONENT ${component}
-    EXCLUDE_FROM_ALL)
 endforeach()
+# The copyright file, the Debian changelog and the lintian overrides are
+# Debian's own: cpack adds them to each package's files
+# (CorvaneLibDebianFiles.cmake), and no `cmake --install`, of everything or
+# of a component, puts them into a game's tree.
+set(CPACK_CORVANE_DEBIAN_DIR ${debian_dir})
+set(CPACK_CORVANE_DATAROOTDIR ${CMAKE_INSTALL_DATAROOTDIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CorvaneLibDebianFiles.cmake)
 
 include(CPack)

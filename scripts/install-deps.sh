@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages in scripts/debian-packages.txt that are missing.
-# With --update, always refreshes the package lists first (as CI does).
+# Installs the Debian packages that are missing: those of
+# scripts/debian-packages-run.txt (building and running the library and the
+# probe) and of scripts/debian-packages.txt (tests, sanitizers, packaging,
+# benchmarks). With --run-only, only the first list. With --update, always
+# refreshes the package lists first (as CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t packages < <(grep -v '^\s*#' scripts/debian-packages.txt | grep -v '^\s*$')
+lists=(scripts/debian-packages-run.txt scripts/debian-packages.txt)
+update=""
+for arg in "$@"; do
+  case "$arg" in
+    --run-only) lists=(scripts/debian-packages-run.txt) ;;
+    --update) update=1 ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+
+mapfile -t packages < <(cat "${lists[@]}" | grep -v '^\s*#' | grep -v '^\s*$')
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
@@ -13,7 +26,7 @@ done
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
-if [ "${1:-}" = "--update" ] || [ ${#missing[@]} -gt 0 ]; then
+if [ -n "$update" ] || [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update
 fi
 if [ ${#missing[@]} -gt 0 ]; then

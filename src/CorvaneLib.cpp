@@ -1,7 +1,6 @@
 #include "CorvaneLib.h"
 
 #include <atomic>
-#include <mutex>
 #include <utility>
 
 #include "Console.h"
@@ -19,8 +18,6 @@ std::shared_ptr<IPlatformUtilities> PlatformUtilities;
 namespace {
 
 const char* const NO_PLATFORM = "Failed to get platform utilities!\n";
-
-std::once_flag init_once;
 
 // The object the queries forward to, null until CV_Init(). The queries read
 // it rather than the exported pointer, which the static destructors end at
@@ -55,12 +52,16 @@ bool CV_Init() {
     Console::out("Corvane V" CORVANE_VERSION_STRING " ready\n");
 
     // The exported pointer is written here once, never again, so that other
-    // threads may read it without a lock. Should allocation throw, a later
-    // call tries again.
-    std::call_once(init_once, [] {
+    // threads may read it without a lock. A function-local static is set up
+    // once, other threads waiting for it; should allocation throw, a later
+    // call tries again. (std::call_once would ask for pthread_once, whose
+    // symbol glibc 2.34 renewed: the library keeps to glibc 2.17.)
+    static const bool set_up = [] {
         PlatformUtilities = IPlatformUtilities::GetInstance();
         platform_for_queries.store(PlatformUtilities.get(), std::memory_order_release);
-    });
+        return true;
+    }();
+    (void)set_up;
     return initialised_platform() != nullptr;
 }
 

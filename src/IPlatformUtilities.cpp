@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -24,7 +23,6 @@ namespace {
 // destructors for a host's thread still querying at exit. The pointer keeps
 // it reachable: leak checkers count it as still in use, not as lost.
 std::shared_ptr<IPlatformUtilities>* INSTANCE = nullptr;
-std::once_flag instance_once;
 // The object INSTANCE holds, for is_library_platform() without a lock.
 std::atomic<const IPlatformUtilities*> library_platform{nullptr};
 
@@ -64,12 +62,15 @@ bool IPlatformUtilities::is_running_under_wine() { return WineUtilities::is_wine
 bool IPlatformUtilities::is_linux() { return true; }
 
 std::shared_ptr<IPlatformUtilities>& IPlatformUtilities::GetInstance() {
-    // call_once: the first call may come from several threads at once.
-    std::call_once(instance_once, [] {
+    // The first call may come from several threads at once: a function-local
+    // static is made once, the others waiting (not std::call_once, which asks
+    // for glibc 2.34's pthread_once).
+    static std::shared_ptr<IPlatformUtilities>* const made = [] {
         INSTANCE = new std::shared_ptr<IPlatformUtilities>(System::make_platform());
         library_platform.store(INSTANCE->get(), std::memory_order_release);
-    });
-    return *INSTANCE;
+        return INSTANCE;
+    }();
+    return *made;
 }
 
 bool IPlatformUtilities::is_charging() {

@@ -33,6 +33,8 @@ set(CORVANE_POSIX_SOURCES
   Platform/Posix/DeviceEvents.cpp
   Platform/Posix/System.cpp
   Report/Posix/ReportSystem.cpp
+  # glibc's __libc_single_threaded, defined for the glibc 2.17 baseline
+  Platform/GlibcBaseline.cpp
 )
 # The native Windows platform's class and decoders: plain C++, which the
 # Linux build compiles too, for its tests (never into its libraries).

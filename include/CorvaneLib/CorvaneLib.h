@@ -118,8 +118,11 @@ CORVANE_API FCPUInfo* get_cpu_info();
 // "Steam Deck OS detected but model is unknown.\n" on a Steam Deck.
 CORVANE_API FDevice* get_device_info();
 
-// Returns a new FOSVerInfo (caller deletes) from "/etc/os-release", or
-// "/usr/lib/os-release" when that is missing (all fields empty when both are).
+// Returns a new FOSVerInfo (caller deletes) from the host's
+// "/run/host/os-release" when it is a regular file (inside Steam's runtime
+// container or a Flatpak, whose own /etc describes the container), else from
+// "/etc/os-release", or "/usr/lib/os-release" when that is missing (all
+// fields empty when none is).
 // Writes "Invalid argument: stoi\n" or "Out of Range error: stoi\n" to
 // standard error when VERSION is missing or does not start with a number
 // (version then stays 0).

@@ -58,7 +58,7 @@ check_probe_json() {
 import json, sys
 report = json.load(open(sys.argv[1]))
 assert list(report) == ["version", "is_linux", "is_wine", "is_docked", "dock",
-                        "device", "battery", "cpu", "os"], list(report)
+                        "device", "battery", "cpu", "os", "runtime"], list(report)
 assert report["version"] == sys.argv[2]
 assert report["is_linux"] is True
 assert report["device"]["platform"] == "LINUX"
@@ -87,7 +87,7 @@ for file in "$libdir/libCorvaneLibShared.so.$version" "$libdir/libCorvaneLibShar
   include/CorvaneLib/Platform/LinuxUtilities.h "$libdir/cmake/CorvaneLib/CorvaneLibConfig.cmake" \
   "$libdir/pkgconfig/CorvaneLib.pc" bin/corvane-probe "$libdir/libCorvaneC.so.1.0.0" \
   "$libdir/libCorvaneC.so.1" "$libdir/libCorvaneC.so" include/CorvaneLib/corvane.h \
-  "$libdir/pkgconfig/CorvaneC.pc"; do
+  "$libdir/pkgconfig/CorvaneC.pc" share/doc/CorvaneLib/LICENSE; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
 [ "$(readlink "$prefix/$libdir/libCorvaneLibShared.so.2")" = "libCorvaneLibShared.so.$version" ] ||
@@ -98,9 +98,15 @@ cmake --install "$work/build" --prefix "$work/runtime-only" --component runtime
 [ -e "$work/runtime-only/$libdir/libCorvaneLibShared.so.2" ] || fail "runtime component lacks .so.2"
 [ ! -e "$work/runtime-only/$libdir/libCorvaneLibShared.so" ] || fail "runtime component has the .so link"
 [ ! -e "$work/runtime-only/include" ] || fail "runtime component has headers"
+# Debian's own files (copyright, changelog.Debian.gz, lintian overrides) are
+# in the packages only, in no install into a game's tree.
+debian_only=$(find "$prefix" "$work/runtime-only" \( -name changelog.Debian.gz -o -name copyright \
+  -o -path '*/lintian/*' \) -print)
+[ -z "$debian_only" ] || fail "Debian-only files in an install: $debian_only"
 cmake --install "$work/build" --prefix "$work/c-only" --component cinterface
 [ -e "$work/c-only/$libdir/libCorvaneC.so.1" ] || fail "cinterface component lacks .so.1"
 [ ! -e "$work/c-only/$libdir/libCorvaneC.so" ] || fail "cinterface component has the .so link"
+[ -z "$(find "$work/c-only" -path '*/share/*' -print)" ] || fail "cinterface component has Debian files"
 
 export LD_LIBRARY_PATH="$prefix/$libdir"
 
@@ -152,10 +158,18 @@ probe_depends=$(dpkg-deb -f "$work/build/packages/corvane-probe_"*.deb Depends)
 [ "$(grep -o 'libcorvanelibshared2' <<<"$probe_depends" | wc -l)" = 1 ] ||
   fail "corvane-probe must depend on the library once: $probe_depends"
 c_depends=$(dpkg-deb -f "$work/build/packages/libcorvane-c1_"*.deb Depends)
-[ "$(grep -o 'libcorvanelibshared2 (= ' <<<"$c_depends" | wc -l)" = 1 ] ||
-  fail "libcorvane-c1 must depend on exactly this libcorvanelibshared2, once: $c_depends"
+# One self-contained file: neither the C++ library nor its runtime.
+grep -qE 'libcorvanelibshared|libstdc\+\+' <<<"$c_depends" &&
+  fail "libcorvane-c1 must depend on neither libcorvanelibshared2 nor libstdc++: $c_depends"
 dpkg-deb -c "$work/build/packages/corvane-probe_"*.deb | grep -q '/usr/share/man/man1/corvane-probe.1.gz$' ||
   fail "corvane-probe has no manual page"
+for package in "${packages[@]}"; do
+  contents=$(dpkg-deb -c "$work/build/packages/${package}_"*.deb)
+  for file in "/usr/share/doc/$package/copyright" "/usr/share/doc/$package/changelog.Debian.gz" \
+    "/usr/share/lintian/overrides/$package"; do
+    grep -q " \.$file\$" <<<"$contents" || fail "$package lacks $file"
+  done
+done
 installed=1
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y "${debs[@]}"
 

@@ -31,9 +31,16 @@ void assign(FString& field, std::string_view text) {
 std::shared_ptr<FOSVerInfo> OsReleaseReader::read(const std::string& root) {
     auto info = std::make_shared<FOSVerInfo>();
     FileReader& file = FileReader::for_this_thread();
-    // The os-release standard: /usr/lib/os-release stands in for a missing /etc one.
-    // When neither opens, the text is empty.
-    if (!file.read_under(root, "/etc/os-release")) file.read_under(root, "/usr/lib/os-release");
+    // Inside a container (Steam's runtime, Flatpak) /etc describes the
+    // container, and its manager shows the host's file at /run/host: the
+    // machine is the host's. Only a regular file there counts, so a FIFO or a
+    // directory in its place falls back without waiting. Otherwise the
+    // os-release standard: /usr/lib/os-release stands in for a missing /etc
+    // one. When none can be read, the text is empty.
+    if (!file.read_under(root, "/run/host/os-release") &&
+        !file.read_under(root, "/etc/os-release")) {
+        file.read_under(root, "/usr/lib/os-release");
+    }
     parse(file.text(), *info);
     file.trim();
     return info;

@@ -11,8 +11,10 @@ namespace CorvaneLib {
 // The os-release file: "KEY=value" lines, values optionally in double quotes.
 class OsReleaseReader {
 public:
-    // Reads root + "/etc/os-release", or root + "/usr/lib/os-release" when the
-    // first cannot be read (see FileReader). Never returns null.
+    // Reads the host's root + "/run/host/os-release" when it reads as a
+    // regular file (inside a container); otherwise root + "/etc/os-release",
+    // or root + "/usr/lib/os-release" when that cannot be read (see
+    // FileReader). Never returns null.
     static std::shared_ptr<FOSVerInfo> read(const std::string& root);
 
     // Fills `info` from the file's text; the last line of a key wins. Prints a

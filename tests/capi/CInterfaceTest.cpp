@@ -262,6 +262,32 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ModelName, testing::ValuesIn(MODEL_NAMES),
                              return std::string(info.param.name);
                          });
 
+// Inside Steam's runtime container on a Steam Deck whose processor the table
+// does not know: the OS record and the SteamOS fallback are the host's, as
+// through the C++ API.
+TEST_F(CInterface, InsideAContainerAnswersForTheHost) {
+    const std::string fixtures = CORVANE_FIXTURES_DIR;
+    const Machine future_deck = {"FutureDeckInSniper",
+                                 "amd-ryzen7-2700x-desktop-16t.cpuinfo",
+                                 "steamrt-3-sniper.os-release",
+                                 DECK_DISCHARGING,
+                                 "steam-deck-handheld",
+                                 "steam-deck-handheld.devices",
+                                 "steam-deck-lcd"};
+    std::map<std::string, std::string> map = fixtures_of(future_deck, tmp);
+    map["/usr/lib/os-release"] = fixtures + "/os-release/steamrt-3-sniper.os-release";
+    map["/run/host/os-release"] = fixtures + "/os-release/steamos-3.6.20.os-release";
+    MountNamespace machine(map);
+    const Output c = expect_same_as_cpp(machine, {C_HOST}, {"device", "os"});
+    ASSERT_EQ(c.sections.size(), 3u);
+    const std::vector<std::string>& device = c.sections[1].second;
+    EXPECT_NE(std::find(device.begin(), device.end(), "device.steam_deck_model=UNKNOWN"),
+              device.end());
+    const std::vector<std::string>& os = c.sections[2].second;
+    EXPECT_NE(std::find(os.begin(), os.end(), "os.name=SteamOS"), os.end());
+    EXPECT_NE(std::find(os.begin(), os.end(), "os.version_id=3.6.20"), os.end());
+}
+
 TEST_F(CInterface, LongOsFieldsAreCutAndTheRestFilled) {
     const std::string pretty(200, 'p');
     const std::string os_release =

@@ -5,7 +5,9 @@ Usage: check_c_exports.py LIBRARY
 
 Fails when a function of corvane.h is not exported, when anything else is
 (a C++ name, a standard-library template, a plain helper), or when the
-SONAME or the link to the C++ library is not the one hosts rely on.
+SONAME is not the one hosts rely on, or when it needs the C++ library or
+its runtime: libCorvaneC is one self-contained file (the glibc versions and
+the rest of its needs: abi/check-glibc-baseline.py).
 """
 import subprocess
 import sys
@@ -18,7 +20,8 @@ FUNCTIONS = {
 }
 
 SONAME = "libCorvaneC.so.1"
-NEEDS = "libCorvaneLibShared.so.2"
+# Inside libCorvaneC, not beside it.
+NOT_NEEDED = ("libCorvaneLibShared.so.2", "libstdc++.so.6")
 
 
 def run(*command):
@@ -63,13 +66,15 @@ def main():
     sonames = dynamic_entries(library, "SONAME")
     if sonames != [SONAME]:
         problems.append("SONAME is %r, expected %r" % (sonames, SONAME))
-    if NEEDS not in dynamic_entries(library, "NEEDED"):
-        problems.append("does not link " + NEEDS)
+    for name in NOT_NEEDED:
+        if name in dynamic_entries(library, "NEEDED"):
+            problems.append("needs " + name)
 
     for problem in problems:
         print(problem)
     if not problems:
-        print("%d exports checked, SONAME %s, needs %s" % (len(names), SONAME, NEEDS))
+        print("%d exports checked, SONAME %s, needs none of %s" % (len(names), SONAME,
+                                                                  ", ".join(NOT_NEEDED)))
     return 1 if problems else 0
 
 

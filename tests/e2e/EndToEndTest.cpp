@@ -252,6 +252,7 @@ TEST_P(HostScenario, Output) {
         {"/etc/os-release", c.os_release.empty() ? "" : FIXTURES + "/os-release/" + c.os_release},
         {"/sys/class/power_supply", power},
         {"/proc/bus/input/devices", tmp.write("input-devices", "")},
+        {"/run/host/os-release", ""},  // not in a container
     };
     // With no /etc/os-release the library falls back to /usr/lib/os-release.
     if (c.os_release.empty()) fixtures["/usr/lib/os-release"] = "/dev/null";

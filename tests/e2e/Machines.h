@@ -56,6 +56,9 @@ inline std::map<std::string, std::string> fixtures_of(const Machine& machine, co
         {"/sys/class/drm", fixtures + "/drm/" + machine.drm},
         {"/sys/class/dmi/id", fixtures + "/dmi/" + machine.dmi},
         {"/proc/bus/input/devices", fixtures + "/input/" + machine.input},
+        // Not in a container: no host's os-release, whatever the machine
+        // that runs the tests has there.
+        {"/run/host/os-release", ""},
     };
 }
 

@@ -28,11 +28,13 @@ bool exists(const std::string& path) {
 std::map<std::string, std::string> replay_of(const std::string& dump) {
     const char* const paths[] = {
         "/proc/cpuinfo",  "/etc/os-release",   "/usr/lib/os-release",    "/sys/class/power_supply",
-        "/sys/class/drm", "/sys/class/dmi/id", "/proc/bus/input/devices"};
+        "/sys/class/drm", "/sys/class/dmi/id", "/proc/bus/input/devices",
+        "/run/host/os-release", "/run/host/container-manager"};
     std::map<std::string, std::string> fixtures;
     for (const std::string path : paths) {
         const bool left_out_when_missing =
-            path.rfind("/etc/", 0) == 0 || path.rfind("/sys/", 0) == 0;
+            path.rfind("/etc/", 0) == 0 || path.rfind("/sys/", 0) == 0 ||
+            path.rfind("/run/", 0) == 0;
         if (exists(dump + path)) {
             fixtures[path] = dump + path;
         } else {
@@ -127,3 +129,64 @@ TEST_F(ProbeReplay, DockedSteamDeckShowsEachCriterionAndTheScore) {
 }
 
 }  // namespace
+
+// Inside Steam's runtime container on a Steam Deck: the OS release is the
+// host's, the Runtime section the container's, and a dump taken there keeps
+// both (the replay shows the same report).
+TEST_F(ProbeReplay, InsideSteamsRuntimeContainer) {
+    const Machine deck = {"DeckInSniper",
+                          "amd-ryzen7-2700x-desktop-16t.cpuinfo",
+                          "steamrt-3-sniper.os-release",
+                          DECK_DISCHARGING,
+                          "steam-deck-handheld",
+                          "steam-deck-handheld.devices",
+                          "steam-deck-lcd"};
+    const std::string fixtures_dir = CORVANE_FIXTURES_DIR;
+    std::map<std::string, std::string> container = fixtures_of(deck, tmp);
+    container["/usr/lib/os-release"] = fixtures_dir + "/os-release/steamrt-3-sniper.os-release";
+    container["/run/host/os-release"] = fixtures_dir + "/os-release/steamos-3.6.20.os-release";
+    container["/run/host/container-manager"] = tmp.write("manager", "pressure-vessel\nextra\n");
+
+    const std::string report = run(container, {PROBE}).out;
+    EXPECT_NE(report.find("  device class:              STEAM_DECK\n"
+                          "  Steam Deck model:          UNKNOWN\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("OS release\n  name:                      \"SteamOS\"\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Runtime\n"
+                          "  container manager:         \"pressure-vessel\"\n"
+                          "  name:                      \"Steam Runtime\"\n"
+                          "  version_id:                \"3\"\n"),
+              std::string::npos)
+        << report;
+    const std::string json = run(container, {PROBE, "--json"}).out;
+    EXPECT_NE(json.find("\"runtime\": {\n    \"container_manager\": \"pressure-vessel\",\n"
+                        "    \"name\": \"Steam Runtime\",\n    \"version_id\": \"3\"\n  }"),
+              std::string::npos)
+        << json;
+
+    const std::string dump = tmp / "machine";
+    const std::string listed = run(container, {PROBE, "--dump", dump}).out;
+    EXPECT_NE(listed.find("/run/host/os-release\n/run/host/container-manager\n"),
+              std::string::npos)
+        << listed;
+    EXPECT_EQ(run(replay_of(dump), {PROBE}).out, report);
+}
+
+// Outside a container the section says so.
+TEST_F(ProbeReplay, NoContainer) {
+    const Machine laptop = {"Laptop",
+                            "intel-i7-1165g7-laptop-8t.cpuinfo",
+                            "ubuntu-24.04.os-release",
+                            LAPTOP_FULL_ON_AC,
+                            "laptop-hdmi-monitor",
+                            "laptop-bluetooth-mouse.devices",
+                            "laptop-thinkpad-t510"};
+    const std::string report = run(fixtures_of(laptop, tmp), {PROBE}).out;
+    EXPECT_NE(report.find("Runtime\n  container:                 none\n"), std::string::npos)
+        << report;
+    EXPECT_NE(run(fixtures_of(laptop, tmp), {PROBE, "--json"}).out.find("\"runtime\": null"),
+              std::string::npos);
+}

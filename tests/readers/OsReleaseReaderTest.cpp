@@ -182,4 +182,74 @@ TEST_F(OsReleaseRead, NeitherFile) {
     EXPECT_EQ(err, INVALID);
 }
 
+// Inside a container, the host's file at run/host/os-release, when it is a
+// regular file (or a symlink to one), is read instead of the container's own.
+enum class HostFile { MISSING, REGULAR, EMPTY, SYMLINK, DANGLING_SYMLINK, DIRECTORY, FIFO };
+
+struct HostCase {
+    const char* name;
+    HostFile host;
+    bool etc;             // the container's etc/os-release is there
+    std::string expected;  // NAME read
+};
+
+const HostCase HOST_CASES[] = {
+    {"HostFileWins", HostFile::REGULAR, true, "host"},
+    {"HostFileWithoutEtc", HostFile::REGULAR, false, "host"},
+    {"EmptyHostFileIsStillTheAnswer", HostFile::EMPTY, true, ""},
+    {"SymlinkToTheHostFile", HostFile::SYMLINK, true, "host"},
+    {"NoHostFile", HostFile::MISSING, true, "etc"},
+    {"NoHostFileNorEtc", HostFile::MISSING, false, "usr"},
+    {"DanglingSymlink", HostFile::DANGLING_SYMLINK, true, "etc"},
+    {"DirectoryInItsPlace", HostFile::DIRECTORY, true, "etc"},
+    {"FifoInItsPlace", HostFile::FIFO, true, "etc"},
+    {"FifoInItsPlaceWithoutEtc", HostFile::FIFO, false, "usr"},
+};
+
+class OsReleaseHostFile : public testing::TestWithParam<HostCase> {
+protected:
+    TempDir tmp;
+};
+
+TEST_P(OsReleaseHostFile, Choice) {
+    const HostCase& c = GetParam();
+    if (c.etc) tmp.write("etc/os-release", "NAME=etc\nVERSION=1\n");
+    tmp.write("usr/lib/os-release", "NAME=usr\nVERSION=1\n");
+    tmp.make_dir("run/host");
+    const std::string host = tmp / "run/host/os-release";
+    switch (c.host) {
+        case HostFile::MISSING:
+            break;
+        case HostFile::REGULAR:
+            tmp.write("run/host/os-release", "NAME=host\nVERSION=1\n");
+            break;
+        case HostFile::EMPTY:
+            tmp.write("run/host/os-release", "");
+            break;
+        case HostFile::SYMLINK:
+            tmp.write("run/host/usr/lib/os-release", "NAME=host\nVERSION=1\n");
+            tmp.symlink("usr/lib/os-release", "run/host/os-release");
+            break;
+        case HostFile::DANGLING_SYMLINK:
+            tmp.symlink("usr/lib/os-release", "run/host/os-release");
+            break;
+        case HostFile::DIRECTORY:
+            tmp.make_dir("run/host/os-release");
+            break;
+        case HostFile::FIFO:
+            ASSERT_EQ(::mkfifo(host.c_str(), 0644), 0);
+            break;
+    }
+    testing::internal::CaptureStderr();
+    std::shared_ptr<FOSVerInfo> info = OsReleaseReader::read(tmp.path());
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->name.c_str(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OsReleaseHostFile, testing::ValuesIn(HOST_CASES),
+                         [](const testing::TestParamInfo<HostCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

@@ -45,6 +45,13 @@ Json os_json(const CorvaneLib::FOSVerInfo* os) {
                 {"variant_id", os->variant_id.c_str()}};
 }
 
+Json runtime_json(const Runtime& runtime) {
+    if (!runtime.in_container) return nullptr;
+    return Json{{"container_manager", runtime.manager},
+                {"name", runtime.name},
+                {"version_id", runtime.version_id}};
+}
+
 }  // namespace
 
 Json dock_json(const CorvaneLib::FDockSignals* dock) {
@@ -71,6 +78,7 @@ std::string json_report(const Snapshot& s, bool list_flags) {
         {"battery", battery_json(s.battery.get())},
         {"cpu", cpu_json(s.cpu.get(), s.sorted_flags, list_flags)},
         {"os", os_json(s.os.get())},
+        {"runtime", runtime_json(s.runtime)},
     };
     // os-release and cpuinfo text is not promised to be UTF-8.
     return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

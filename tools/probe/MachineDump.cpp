@@ -160,6 +160,9 @@ DumpResult dump_machine(const std::string& dir) {
     dump.file("/proc/cpuinfo");
     dump.file("/etc/os-release");
     dump.file("/usr/lib/os-release");
+    // Inside a container: the host's os-release and the manager's name.
+    dump.file("/run/host/os-release");
+    dump.file("/run/host/container-manager");
     dump.directory("/sys/class/power_supply", POWER_SUPPLY_FILES, any_entry);
     dump.directory("/sys/class/drm", DRM_CONNECTOR_FILES, drm_connector);
     dump.file("/proc/bus/input/devices");

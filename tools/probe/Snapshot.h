@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime.h"
+
 // Every answer the library gives a host, gathered in one go.
 struct Snapshot {
     std::string version;
@@ -18,6 +20,7 @@ struct Snapshot {
     std::unique_ptr<CorvaneLib::FCPUInfo> cpu;
     std::unique_ptr<CorvaneLib::FOSVerInfo> os;
     std::vector<std::string> sorted_flags;  // cpu->flags in byte order
+    Runtime runtime;  // the container: not the library's, set by the probe (read_runtime)
 };
 
 // Asks the library every query. CV_Init() must have been called.

@@ -92,5 +92,17 @@ std::string text_report(const Snapshot& s, bool list_flags) {
     } else {
         out += line("os release", NOT_AVAILABLE);
     }
+
+    // Inside a container the OS release above is the host's; this is the
+    // container's own.
+    out += "Runtime\n";
+    if (s.runtime.in_container) {
+        out += line("container manager",
+                    s.runtime.manager.empty() ? NOT_AVAILABLE : "\"" + s.runtime.manager + "\"");
+        out += line("name", "\"" + s.runtime.name + "\"");
+        out += line("version_id", "\"" + s.runtime.version_id + "\"");
+    } else {
+        out += line("container", "none");
+    }
     return out;
 }

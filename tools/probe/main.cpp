@@ -95,6 +95,8 @@ int run(const Options& options) {
     }
     Snapshot snapshot;
     if (!probe(snapshot)) return 1;
+    // The container the probe runs in, or the one the replayed report shows.
+    snapshot.runtime = read_runtime(options.replay_file.empty() ? "" : tree.root());
     if (options.json) {
         std::cout << json_report(snapshot, options.list_flags);
     } else {

@@ -33,7 +33,8 @@ public:
     // Reads "/sys/class/power_supply/BAT0".."BAT9". Prints nothing. Never empty.
     static std::shared_ptr<FBattery> get_battery_status();
 
-    // Reads "/etc/os-release", or "/usr/lib/os-release" when that is missing.
+    // Reads the host's "/run/host/os-release" when it is a regular file, else
+    // "/etc/os-release", or "/usr/lib/os-release" when that is missing.
     // Prints the stoi errors of get_os_version() in CorvaneLib.h. Never empty.
     static std::shared_ptr<FOSVerInfo> get_linux_info();
 };

@@ -5,11 +5,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "Platform/LinuxCalls.h"
 
 namespace CorvaneLib {
 
@@ -24,6 +27,27 @@ const std::size_t KEPT_SIZE = 1024 * 1024;  // larger buffers are released after
 const std::size_t PROC_CHUNK = 2 * 1024;
 // O_NONBLOCK: opening a FIFO must not wait for a writer, nor reading it.
 const int OPEN_FLAGS = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// The calling thread's reader, as a plain pointer: a thread_local object with
+// a destructor has it registered through __cxa_thread_atexit_impl, which
+// glibc has only since 2.18. A pthread key's destructor deletes the reader
+// when its thread ends instead (the main thread's ends with the process).
+// The libraries are linked with -z nodelete, so that destructor's code
+// stays loaded as long as any thread may run it.
+thread_local FileReader* this_threads_reader = nullptr;
+
+void delete_reader(void* reader) {
+    this_threads_reader = nullptr;  // a later query on this thread makes a new one
+    delete static_cast<FileReader*>(reader);
+}
+
+// False when the process has used up its keys: readers are then not deleted.
+bool reader_key(pthread_key_t& key) {
+    static pthread_key_t made;
+    static const bool ok = pthread_key_create(&made, delete_reader) == 0;
+    key = made;
+    return ok;
+}
 }  // namespace
 
 bool FileReader::read(const std::string& path, bool first_line_only) {
@@ -44,7 +68,7 @@ bool FileReader::read_open_file(std::intptr_t file, bool first_line_only) {
     // a device such as /dev/urandom would hand over a line, or bytes without
     // end, and is never read, whatever reader asks.
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (LinuxCalls::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return false;
     }
@@ -97,8 +121,13 @@ void FileReader::trim() {
 }
 
 FileReader& FileReader::for_this_thread() {
-    thread_local FileReader reader;
-    return reader;
+    if (this_threads_reader == nullptr) {
+        auto reader = new FileReader;
+        pthread_key_t key;
+        if (reader_key(key)) pthread_setspecific(key, reader);
+        this_threads_reader = reader;
+    }
+    return *this_threads_reader;
 }
 
 // A directory that exists but cannot be listed is opened with O_PATH, only
@@ -135,7 +164,8 @@ const char* DirectoryListing::next() {
                 name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
             if (!dot_or_dot_dot) return name;
         }
-        const ssize_t got = ::getdents64(static_cast<int>(handle_), entries_, sizeof entries_);
+        const ssize_t got =
+            LinuxCalls::getdents64(static_cast<int>(handle_), entries_, sizeof entries_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) cut_short_ = true;
         if (got <= 0) {
@@ -158,7 +188,7 @@ bool DirectoryListing::read(const char* relative, bool first_line_only) {
 
 bool DirectoryListing::exists(const char* relative) {
     struct stat info;
-    return handle_ >= 0 && ::fstatat(static_cast<int>(handle_), relative, &info, 0) == 0;
+    return handle_ >= 0 && LinuxCalls::fstatat(static_cast<int>(handle_), relative, &info, 0) == 0;
 }
 
 }  // namespace CorvaneLib

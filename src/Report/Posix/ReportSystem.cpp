@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "Platform/LinuxCalls.h"
+
 namespace CorvaneLib {
 
 namespace {
@@ -26,7 +28,7 @@ FileState ReportSystem::read_file(const std::string& path, std::size_t largest,
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return state_of_error(errno);
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (LinuxCalls::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return FileState::NOT_REGULAR;
     }
@@ -61,7 +63,9 @@ FileState ReportSystem::list_directory(const std::string& path, std::vector<std:
     if (fd < 0) {
         const int error = errno;
         struct stat info;
-        if (error == ENOTDIR && ::stat(path.c_str(), &info) == 0) return FileState::NOT_REGULAR;
+        if (error == ENOTDIR && LinuxCalls::stat(path.c_str(), &info) == 0) {
+            return FileState::NOT_REGULAR;
+        }
         return state_of_error(error);
     }
     DIR* directory = ::fdopendir(fd);
