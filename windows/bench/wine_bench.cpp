@@ -73,7 +73,13 @@ std::vector<std::wstring> bare_list(const std::wstring& directory) {
 const std::wstring ROOT = L"Z:";
 
 void bare_cpu() { bare_read((ROOT + L"/proc/cpuinfo").c_str()); }
-void bare_os() { bare_read((ROOT + L"/etc/os-release").c_str()); }
+// As the reader does: the host's file a container shows at /run/host first
+// (a failed open is a round trip to the wineserver too), then /etc's.
+void bare_os() {
+    if (!bare_read((ROOT + L"/run/host/os-release").c_str())) {
+        bare_read((ROOT + L"/etc/os-release").c_str());
+    }
+}
 void bare_input() { bare_read((ROOT + L"/proc/bus/input/devices").c_str()); }
 
 // The power supplies: the listing, each adapter's type, online and scope,
