@@ -14,6 +14,7 @@ set(CORVANE_COMMON_SOURCES
   Platform/CpuInfoReader.cpp
   Platform/DmiReader.cpp
   Platform/DrmReader.cpp
+  Platform/FileReader.cpp
   Platform/InputDevicesReader.cpp
   Platform/LinuxUtilities.cpp
   Platform/OsReleaseReader.cpp

@@ -18,7 +18,6 @@ namespace CorvaneLib {
 
 namespace {
 const std::size_t INITIAL_SIZE = 16 * 1024;
-const std::size_t KEPT_SIZE = 1024 * 1024;  // larger buffers are released after use
 // The kernel formats a /proc file's records into at most a page per read();
 // a record that does not fit the rest of the caller's buffer is formatted,
 // dropped and formatted again by the next read. Asking for about half a
@@ -105,19 +104,6 @@ bool FileReader::read_open_file(std::intptr_t file, bool first_line_only) {
     ::close(fd);
     if (failed) size_ = 0;
     return !failed;
-}
-
-bool FileReader::read_under(std::string_view root, std::string_view name, bool first_line_only) {
-    path_.assign(root.data(), root.size());
-    path_.append(name.data(), name.size());
-    return read(path_, first_line_only);
-}
-
-void FileReader::trim() {
-    if (buffer_.size() > KEPT_SIZE) {
-        std::vector<char>().swap(buffer_);
-        size_ = 0;
-    }
 }
 
 FileReader& FileReader::for_this_thread() {

@@ -13,7 +13,6 @@ namespace CorvaneLib {
 
 namespace {
 const std::size_t INITIAL_SIZE = 16 * 1024;
-const std::size_t KEPT_SIZE = 1024 * 1024;  // larger buffers are released after use
 // Read by anyone, written or removed by anyone: a system file is never held up.
 const DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -90,19 +89,6 @@ bool FileReader::read_open_file(std::intptr_t handle, bool first_line_only) {
     CloseHandle(file);
     if (!ok) size_ = 0;
     return ok;
-}
-
-bool FileReader::read_under(std::string_view root, std::string_view name, bool first_line_only) {
-    path_.assign(root.data(), root.size());
-    path_.append(name.data(), name.size());
-    return read(path_, first_line_only);
-}
-
-void FileReader::trim() {
-    if (buffer_.size() > KEPT_SIZE) {
-        std::vector<char>().swap(buffer_);
-        size_ = 0;
-    }
 }
 
 FileReader& FileReader::for_this_thread() {
