@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -313,62 +314,99 @@ bool mounted_over(const std::string& path) {
     return false;
 }
 
+// Where CPUID keeps the bit of each word a game asks for, as the Intel and
+// AMD manuals give them: written here again so that the decoder's own table
+// is checked against them and not against itself.
+struct KnownBit {
+    const char* flag;
+    CpuidRegisters CpuidLeaves::*leaf;
+    std::uint32_t CpuidRegisters::*reg;
+    unsigned bit;
+};
+
+const KnownBit GAME_FLAGS[] = {
+    {"mmx", &CpuidLeaves::leaf_1, &CpuidRegisters::edx, 23},
+    {"sse", &CpuidLeaves::leaf_1, &CpuidRegisters::edx, 25},
+    {"sse2", &CpuidLeaves::leaf_1, &CpuidRegisters::edx, 26},
+    {"ht", &CpuidLeaves::leaf_1, &CpuidRegisters::edx, 28},
+    {"pni", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 0},
+    {"pclmulqdq", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 1},
+    {"ssse3", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 9},
+    {"fma", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 12},
+    {"cx16", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 13},
+    {"sse4_1", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 19},
+    {"sse4_2", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 20},
+    {"movbe", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 22},
+    {"popcnt", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 23},
+    {"aes", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 25},
+    {"xsave", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 26},
+    {"avx", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 28},
+    {"f16c", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 29},
+    {"rdrand", &CpuidLeaves::leaf_1, &CpuidRegisters::ecx, 30},
+    {"bmi1", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 3},
+    {"avx2", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 5},
+    {"bmi2", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 8},
+    {"avx512f", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 16},
+    {"avx512dq", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 17},
+    {"rdseed", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 18},
+    {"adx", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 19},
+    {"avx512ifma", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 21},
+    {"avx512cd", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 28},
+    {"sha_ni", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 29},
+    {"avx512bw", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 30},
+    {"avx512vl", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ebx, 31},
+    {"avx512vbmi", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ecx, 1},
+    {"avx512_vbmi2", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ecx, 6},
+    {"gfni", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ecx, 8},
+    {"vaes", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ecx, 9},
+    {"vpclmulqdq", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ecx, 10},
+    {"avx512_vnni", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ecx, 11},
+    {"avx512_bitalg", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ecx, 12},
+    {"avx512_vpopcntdq", &CpuidLeaves::leaf_7_0, &CpuidRegisters::ecx, 14},
+    {"avx512_fp16", &CpuidLeaves::leaf_7_0, &CpuidRegisters::edx, 23},
+    {"avx512_bf16", &CpuidLeaves::leaf_7_1, &CpuidRegisters::eax, 5},
+    {"abm", &CpuidLeaves::leaf_80000001, &CpuidRegisters::ecx, 5},
+    {"sse4a", &CpuidLeaves::leaf_80000001, &CpuidRegisters::ecx, 6},
+    {"nx", &CpuidLeaves::leaf_80000001, &CpuidRegisters::edx, 20},
+    {"lm", &CpuidLeaves::leaf_80000001, &CpuidRegisters::edx, 29},
+};
+
+bool bit_set(const CpuidLeaves& leaves, const KnownBit& known) {
+    return ((leaves.*known.leaf).*known.reg >> known.bit & 1u) != 0;
+}
+
+TEST(CpuidDecoderTest, TheBitsOfTheGameFlagsAreWhereTheManualsSay) {
+    for (const KnownBit& known : GAME_FLAGS) {
+        CpuidLeaves leaves;
+        leaves.leaf_0.eax = 0xd;
+        leaves.leaf_80000000.eax = 0x80000008u;
+        leaves.leaf_1.ecx = 1u << 27;  // OSXSAVE: xcr0 counts
+        leaves.xcr0 = ~std::uint64_t(0);
+        leaves.leaf_7_0.eax = 1;        // sub-leaf 1 is there
+        CpuidRegisters& reg = leaves.*known.leaf;
+        reg.*known.reg |= 1u << known.bit;
+        EXPECT_TRUE(has(decoded(leaves), known.flag)) << known.flag;
+    }
+}
+
+// The kernel may hide what CPUID reports (errata, "clearcpuid=", a hypervisor
+// that masks a bit) and makes some words up itself, so this processor's
+// /proc/cpuinfo and its CPUID need not agree. What must hold: every word the
+// kernel shows is decoded, and the decoder claims no word whose bit this
+// processor's CPUID leaves do not set.
 TEST(CpuidDecoderTest, ThisProcessorMatchesItsOwnProcCpuinfo) {
     const FCPUInfo linux_info = linux_record("/proc/cpuinfo");
     if (linux_info.flags.empty()) GTEST_SKIP() << "/proc/cpuinfo has no flags here";
-    const FCPUInfo windows = decoded(CpuidInstruction::read());
+    const CpuidLeaves leaves = CpuidInstruction::read();
+    const FCPUInfo windows = decoded(leaves);
     // A made-up machine's file may be mounted over /proc/cpuinfo: it then
     // describes another processor, and there is nothing to compare.
     if (mounted_over("/proc/cpuinfo")) GTEST_SKIP() << "/proc/cpuinfo is a fixture here";
     EXPECT_EQ(std::string(windows.vendor_id.c_str()), linux_info.vendor_id.c_str());
     EXPECT_EQ(std::string(windows.model_name.c_str()), linux_info.model_name.c_str());
-    // The families a game asks for. The kernel may hide others it does not
-    // use (a virtual machine's, for one), but not these.
-    for (const char* flag : {"sse",
-                             "sse2",
-                             "pni",
-                             "ssse3",
-                             "sse4_1",
-                             "sse4_2",
-                             "sse4a",
-                             "avx",
-                             "avx2",
-                             "fma",
-                             "f16c",
-                             "avx512f",
-                             "avx512dq",
-                             "avx512cd",
-                             "avx512bw",
-                             "avx512vl",
-                             "avx512ifma",
-                             "avx512vbmi",
-                             "avx512_vbmi2",
-                             "avx512_vnni",
-                             "avx512_bitalg",
-                             "avx512_vpopcntdq",
-                             "avx512_bf16",
-                             "avx512_fp16",
-                             "aes",
-                             "vaes",
-                             "pclmulqdq",
-                             "vpclmulqdq",
-                             "sha_ni",
-                             "rdrand",
-                             "rdseed",
-                             "gfni",
-                             "bmi1",
-                             "bmi2",
-                             "abm",
-                             "popcnt",
-                             "adx",
-                             "movbe",
-                             "ht",
-                             "lm",
-                             "nx",
-                             "mmx",
-                             "cx16",
-                             "xsave"}) {
-        EXPECT_EQ(has(windows, flag), has(linux_info, flag)) << flag;
+    for (const KnownBit& known : GAME_FLAGS) {
+        if (has(linux_info, known.flag)) EXPECT_TRUE(has(windows, known.flag)) << known.flag;
+        if (has(windows, known.flag)) EXPECT_TRUE(bit_set(leaves, known)) << known.flag;
     }
 }
 
