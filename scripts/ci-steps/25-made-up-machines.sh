@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole test suite of the plain build once more on each of three made-up
-# machines: a docked Steam Deck, a two-socket server and a desktop. Each run
+# The whole test suite of the plain build once more on each of four made-up
+# machines: a docked Steam Deck, a two-socket server, a desktop and the same
+# desktop inside a container that shows its host's os-release. Each run
 # is in a private mount namespace whose /proc/cpuinfo, /etc/os-release,
 # /sys/class (power supplies, display connectors, firmware identity) and
 # /proc/bus/input/devices are fixture files, so that no test can lean on the
@@ -46,9 +47,18 @@ machine() {
     mount --bind "$5/power_supply" /sys/class/power_supply
     mount --bind "$5/drm" /sys/class/drm
     mount --bind "$4" /sys/class/dmi/id
+    # In a container the host shows its os-release at /run/host; elsewhere
+    # there is no host view, whatever the machine running this has there.
+    if [ -n "$6" ]; then
+      mount -t tmpfs -o mode=0755 tmpfs /run
+      mkdir /run/host
+      cp "$6" /run/host/os-release
+    elif [ -d /run/host ]; then
+      mount -t tmpfs -o mode=0755 tmpfs /run/host
+    fi
     ctest --test-dir build --output-on-failure -j"$1" ${CTEST_ARGS:-}
   ' _ "$(nproc)" "$fixtures/cpuinfo/$cpuinfo" "$fixtures/os-release/$os_release" \
-    "$fixtures/dmi/$dmi" "$dir" >"$dir.log" 2>&1 || {
+    "$fixtures/dmi/$dmi" "$dir" "${HOST_OS_RELEASE:+$fixtures/os-release/$HOST_OS_RELEASE}" >"$dir.log" 2>&1 || {
     grep -v -E '^ +[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$dir.log" | tail -n 150
     return 1
   }
@@ -61,4 +71,9 @@ machine docked-steam-deck steam-deck-oled-apu-0932.cpuinfo steamos-3.7.16.os-rel
 machine two-socket-server intel-xeon-gold-6230-2socket-80t.cpuinfo debian-13.os-release \
   "" desktop-asus-board ""
 machine desktop amd-ryzen7-2700x-desktop-16t.cpuinfo debian-13.os-release \
+  desktop desktop-asus-board desktop-usb-kb-mouse-pads.devices
+# Steam's runtime container on a desktop: the container's os-release in /etc,
+# the host's at /run/host/os-release.
+HOST_OS_RELEASE=debian-13.os-release \
+machine desktop-in-a-container amd-ryzen7-2700x-desktop-16t.cpuinfo steamrt-3-sniper.os-release \
   desktop desktop-asus-board desktop-usb-kb-mouse-pads.devices

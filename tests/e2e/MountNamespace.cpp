@@ -107,6 +107,11 @@ std::vector<Step> plan(const std::map<std::string, std::string>& fixtures) {
             steps.push_back({Step::BIND, source, target});
         }
     }
+    // The tests may run in a container (a toolbox, distrobox or Steam's
+    // runtime) whose host shows its own os-release at /run/host, and the
+    // library rightly prefers that file: a made-up machine has no host's
+    // view unless it names one.
+    if (!run_host_done && is_directory(RUN_HOST)) steps.push_back({Step::TMPFS, "", RUN_HOST});
     return steps;
 }
 

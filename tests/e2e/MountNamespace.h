@@ -36,6 +36,8 @@
 //   its host): /run/host is replaced by a tmpfs holding only the /run/host
 //   entries of the map; where /run/host does not exist, /run is replaced by a
 //   tmpfs holding just that directory. An empty value leaves that entry out.
+//   A map without "/run/host/" entries still hides an existing /run/host
+//   behind an empty tmpfs, so that tests run in a container see no host.
 // - any other path, e.g. "/proc/cpuinfo", "/proc/bus/input/devices" or
 //   "/usr/lib/os-release": the fixture is bind-mounted over the existing path.
 //   "/dev/null" as the fixture makes the file unreadable for the library, which only reads regular
