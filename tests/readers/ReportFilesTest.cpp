@@ -3,6 +3,7 @@
 // machine given to the library as the replay root.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <CorvaneLib/CorvaneLib.h>
@@ -106,13 +107,41 @@ TEST(ReportFiles, MissingAndUnlistableDirectoriesAreStates) {
     EXPECT_STREQ(CorvaneLib::state_name(FileState::NOT_REGULAR, false), "not a regular file");
 }
 
-TEST(ReportFiles, AFileThatCannotBeOpenedIsUnreadable) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+// The state a file of mode 000 gets from a reader without the right to open
+// it. Root may open it, so as root the read is made in a child that has
+// dropped to the user "nobody" first.
+FileState state_without_rights(const std::string& path) {
+    if (::geteuid() != 0) {
+        std::string bytes;
+        return MachineFiles::read_file(path, 100, bytes);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+        std::string bytes;
+        ::_exit(static_cast<int>(MachineFiles::read_file(path, 100, bytes)));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 100) << "could not drop to the user nobody";
+    return static_cast<FileState>(WEXITSTATUS(status));
+}
+
+TEST(ReportFiles, AFileThatCannotBeOpenedOrReadIsUnreadable) {
     TempDir root;
     const std::string path = root.write("proc/cpuinfo", "x\n");
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    for (const std::string& dir : {root.path(), root.path() + "/proc"}) {
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    }
+    EXPECT_EQ(state_without_rights(path), FileState::UNREADABLE);
+
+    // Opens, then its first read fails with EIO, for root too.
+    root.symlink("/proc/self/mem", "mem");
     std::string bytes;
-    EXPECT_EQ(MachineFiles::read_file(path, 100, bytes), FileState::UNREADABLE);
+    EXPECT_EQ(MachineFiles::read_file(root.path() + "/mem", 100, bytes), FileState::UNREADABLE);
+    EXPECT_EQ(bytes, "");
 }
 
 // The texts of a thread with a capture are its own: another thread's texts,
