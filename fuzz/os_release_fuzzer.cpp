@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_require(same_text(info.pretty_name.c_str(), table["PRETTY_NAME"]), "pretty_name");
     fuzz_require(same_text(info.variant_id.c_str(), table["VARIANT_ID"]), "variant_id");
     int version = 0;
-    if (!stoi_parses(table["VERSION"], version)) version = 0;
+    if (!stoi_parses(table["VERSION"], version) && !stoi_parses(table["VERSION_ID"], version)) {
+        version = 0;
+    }
     fuzz_require(info.version == version, "version");
 
     const FOSVerInfo copy(info);

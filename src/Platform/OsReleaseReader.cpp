@@ -83,8 +83,15 @@ void OsReleaseReader::parse(std::string_view text, FOSVerInfo& info) {
     assign(info.pretty_name, pretty_name);
     assign(info.variant_id, variant_id);
 
+    // VERSION is optional, and os-release(5) names VERSION_ID as the field
+    // meant for programs: SteamOS has only "VERSION_ID=3.7.16". Its leading
+    // number stands in when VERSION gives none; the error line, when neither
+    // does, stays VERSION's own.
     std::int32_t number = 0;
-    const IntParse result = parse_int(version, number);
+    IntParse result = parse_int(version, number);
+    if (result != IntParse::OK && parse_int(version_id, number) == IntParse::OK) {
+        result = IntParse::OK;
+    }
     if (result == IntParse::OK) info.version = number;
     // Printed last, once no view into `text` is used any more: a host's sink
     // may run a query, which reads its file into the buffer `text` is in.

@@ -17,9 +17,10 @@ public:
     // FileReader). Never returns null.
     static std::shared_ptr<FOSVerInfo> read(const std::string& root);
 
-    // Fills `info` from the file's text; the last line of a key wins. Prints a
-    // line on standard error when VERSION is missing or has no leading number,
-    // after the last use of `text` (see CpuInfoReader::parse).
+    // Fills `info` from the file's text; the last line of a key wins. The
+    // version is VERSION's leading number, else VERSION_ID's. Prints a line on
+    // standard error when neither has one, after the last use of `text` (see
+    // CpuInfoReader::parse).
     static void parse(std::string_view text, FOSVerInfo& info);
 };
 

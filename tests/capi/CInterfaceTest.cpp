@@ -327,7 +327,11 @@ TEST_F(CInterface, FlagsLongerThanTheBufferAreWholeWords) {
 // Every text of a query goes to the host's C sink instead, in the order and
 // on the stream it would have been written, and no other call is made.
 TEST_F(CInterface, ConsoleSinkTakesEveryTextOfAQuery) {
-    MountNamespace machine(fixtures_of(STEAMOS_DESKTOP, tmp));
+    std::map<std::string, std::string> files = fixtures_of(STEAMOS_DESKTOP, tmp);
+    // An os-release with no version number in VERSION or VERSION_ID: the OS
+    // query writes its error line.
+    files["/etc/os-release"] = std::string(CORVANE_FIXTURES_DIR) + "/os-release/arch-rolling.os-release";
+    MountNamespace machine(files);
     const std::vector<std::string> queries = {"device", "os", "docked", "cpu"};
     std::vector<std::string> plain = {C_HOST}, sunk = {C_HOST};
     for (const std::string& query : queries) {
@@ -336,7 +340,7 @@ TEST_F(CInterface, ConsoleSinkTakesEveryTextOfAQuery) {
     }
     const MountNamespace::Result without = run(machine, plain);
     const MountNamespace::Result with = run(machine, sunk);
-    ASSERT_NE(without.err, "");  // this os-release has no VERSION
+    ASSERT_NE(without.err, "");
     EXPECT_EQ(with.err, "");
 
     // The host's own lines carry a key (or are its markers); the rest are

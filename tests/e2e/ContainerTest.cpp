@@ -52,9 +52,9 @@ const std::vector<std::string> SNIPER_OS =
     os_lines("Steam Runtime", 3, "steamrt", "3", "sniper", "Steam Runtime 3 (sniper)",
              "com.valvesoftware.steamruntime.platform-amd64_i386-sniper");
 const std::vector<std::string> STEAMOS_3_7 =
-    os_lines("SteamOS", 0, "steamos", "3.7.16", "holo", "SteamOS", "steamdeck");
+    os_lines("SteamOS", 3, "steamos", "3.7.16", "holo", "SteamOS", "steamdeck");
 const std::vector<std::string> STEAMOS_3_6 =
-    os_lines("SteamOS", 0, "steamos", "3.6.20", "holo", "SteamOS", "steamdeck");
+    os_lines("SteamOS", 3, "steamos", "3.6.20", "holo", "SteamOS", "steamdeck");
 
 // device, then docked, on a machine the processor does not name.
 std::vector<std::string> device_lines(const char* device, const char* model,
@@ -107,14 +107,14 @@ const ContainerCase CASES[] = {
              {"host: query device", "Getting cpu info", LCD_DETECTED, "device.platform=LINUX",
               "device.device=STEAM_DECK", "device.steam_deck_model=APU_0405", "host: query docked",
               "Getting cpu info", LCD_DETECTED, "docked=1"}}),
-     INVALID},
+     ""},
     // The SteamOS fallback needs the host's file: the runtime's says nothing
     // of SteamOS.
     {docked_deck("SteamOsOnAFutureDeckInSniper", FUTURE_APU, SNIPER), HostFile::FIXTURE,
      "steamos-3.6.20.os-release", "pressure-vessel\n",
      concat({STEAMOS_3_6,
              device_lines("STEAM_DECK", "UNKNOWN", {UNKNOWN_MODEL}, {"docked=1"})}),
-     INVALID + INVALID + INVALID},
+     ""},
     {laptop("UbuntuHostInAFlatpak", FLATPAK), HostFile::FIXTURE, "ubuntu-24.04.os-release",
      "flatpak\n",
      concat({os_lines("Ubuntu", 24, "ubuntu", "24.04", "noble", "Ubuntu 24.04.3 LTS", ""),

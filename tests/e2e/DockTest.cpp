@@ -125,11 +125,11 @@ const World WORLDS[] = {
     // no battery, and another vendor's handheld is not a Steam Deck.
     {"SteamOsOnADesktop", "amd-ryzen7-2700x-desktop-16t.cpuinfo", "steamos-3.6.20.os-release",
      NO_POWER_SUPPLY, "desktop", "desktop-usb-kb-mouse-pads.devices", "desktop-asus-board",
-     concat({not_a_deck("DESKTOP"), criteria(0, 1, 0, 1, 1, 1)}), INVALID + INVALID},
+     concat({not_a_deck("DESKTOP"), criteria(0, 1, 0, 1, 1, 1)}), ""},
     {"SteamOsOnAnotherVendorsHandheld", "amd-ryzen7-2700x-desktop-16t.cpuinfo",
      "steamos-3.6.20.os-release", HANDHELD_DISCHARGING, "steam-deck-handheld",
      "steam-deck-handheld.devices", "asus-rog-ally-steamos",
-     concat({not_a_deck("LAPTOP"), criteria(0, 0, 1, 0, 0, 0)}), INVALID + INVALID},
+     concat({not_a_deck("LAPTOP"), criteria(0, 0, 1, 0, 0, 0)}), ""},
     // Valve's firmware with a processor the table does not know: SteamOS says
     // it is a Steam Deck of unknown model.
     {"SteamOsOnValveFirmware", "amd-ryzen7-2700x-desktop-16t.cpuinfo", "steamos-3.6.20.os-release",
@@ -139,7 +139,7 @@ const World WORLDS[] = {
               "device.device=STEAM_DECK", "device.steam_deck_model=UNKNOWN", "host: query docked",
               "Getting cpu info", "Steam Deck OS detected but model is unknown.", "docked=0"},
              criteria(0, 0, 1, 0, 0, 0)}),
-     INVALID + INVALID},
+     ""},
 };
 
 class Dock : public testing::TestWithParam<World> {

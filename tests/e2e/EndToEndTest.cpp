@@ -182,9 +182,9 @@ const HostCase HOST_CASES[] = {
      {"host: query device", "Getting cpu info",
       "Steam Deck detected by CPU model name: amd custom apu 0932.", "device.platform=LINUX",
       "device.device=STEAM_DECK", "device.steam_deck_model=APU_0932", "host: query os",
-      "os.name=SteamOS", "os.version=0", "os.id=steamos", "os.version_id=3.7.16",
+      "os.name=SteamOS", "os.version=3", "os.id=steamos", "os.version_id=3.7.16",
       "os.version_codename=holo", "os.pretty_name=SteamOS", "os.variant_id=steamdeck"},
-     INVALID},
+     ""},
     {"SteamOsOnAnUnknownProcessor",
      "amd-ryzen7-2700x-desktop-16t.cpuinfo",
      "steamos-3.6.20.os-release",
@@ -192,7 +192,7 @@ const HostCase HOST_CASES[] = {
      {"device"},
      {"host: query device", "Getting cpu info", "Steam Deck OS detected but model is unknown.",
       "device.platform=LINUX", "device.device=STEAM_DECK", "device.steam_deck_model=UNKNOWN"},
-     INVALID},
+     ""},
     // Charging scores 3 of the 9 needed; with no display connectors and no
     // input devices the other criteria give nothing, silently.
     {"ChargingSteamDeckIsNotDocked",
@@ -300,7 +300,10 @@ TEST_F(EndToEnd, CarriageReturnsReachTheHost) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\nos.name=Slackware\\r\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, INVALID);
+    // The quoted VERSION keeps its carriage return and so its quotes: the
+    // number comes from VERSION_ID ("15.0\r"), with no error line.
+    EXPECT_NE(r.out.find("\nos.version=15\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(EndToEnd, UsrLibOsReleaseWhenEtcHasNone) {

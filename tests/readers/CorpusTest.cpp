@@ -208,8 +208,8 @@ struct OsAnswer {
 };
 
 const OsAnswer OS_ANSWERS[] = {
-    {"steamos-3.7.16", "SteamOS", "steamos", "3.7.16", "holo", "SteamOS", "steamdeck", 0, true},
-    {"steamos-3.6.20", "SteamOS", "steamos", "3.6.20", "holo", "SteamOS", "steamdeck", 0, true},
+    {"steamos-3.7.16", "SteamOS", "steamos", "3.7.16", "holo", "SteamOS", "steamdeck", 3, false},
+    {"steamos-3.6.20", "SteamOS", "steamos", "3.6.20", "holo", "SteamOS", "steamdeck", 3, false},
     {"steamos-2", "SteamOS GNU/Linux", "steamos", "2", "", "SteamOS GNU/Linux 2.0 (brewmaster)", "",
      2, false},
     {"debian-13", "Debian GNU/Linux", "debian", "13", "trixie", "Debian GNU/Linux 13 (trixie)", "",
@@ -225,13 +225,13 @@ const OsAnswer OS_ANSWERS[] = {
     {"kali-2019.4", "Kali GNU/Linux", "kali", "2019.4", "kali-rolling", "Kali GNU/Linux Rolling",
      "", 2019, false},
     {"nixos-25.05", "NixOS", "nixos", "25.05", "warbler", "NixOS 25.05 (Warbler)", "", 25, false},
-    {"alpine-3.23.2", "Alpine Linux", "alpine", "3.23.2", "", "Alpine Linux v3.23", "", 0, true},
+    {"alpine-3.23.2", "Alpine Linux", "alpine", "3.23.2", "", "Alpine Linux v3.23", "", 3, false},
     {"arch-rolling", "Arch Linux", "arch", "TEMPLATE_VERSION_ID", "", "Arch Linux", "", 0, true},
     {"gentoo-rolling", "Gentoo", "gentoo", "", "", "Gentoo/Linux", "", 0, true},
     // CRLF line ends: every value keeps its carriage return, so quotes stay
-    // and the quoted VERSION has no leading number.
+    // and the quoted VERSION has no leading number; VERSION_ID's is read.
     {"slackware-15.0", "Slackware\r", "slackware\r", "15.0\r", "stable\r",
-     "\"Slackware 15.0 x86_64\"\r", "", 0, true},
+     "\"Slackware 15.0 x86_64\"\r", "", 15, false},
 };
 
 class OsReleaseCorpus : public testing::TestWithParam<OsAnswer> {};

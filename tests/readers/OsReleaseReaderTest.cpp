@@ -124,6 +124,29 @@ const OsCase OS_CASES[] = {
     {"VersionNotANumber", "VERSION=rolling\n", {}, 0, INVALID},
     {"VersionTooLarge", "VERSION=99999999999\n", {}, 0, OUT_OF_RANGE},
     {"EmptyText", "", {}, 0, INVALID},
+    // Without a number in VERSION, VERSION_ID's leading number (SteamOS has
+    // only VERSION_ID); the error line only when neither has one, and then
+    // VERSION's own.
+    {"VersionIdWhenThereIsNoVersion",
+     "ID=steamos\nVERSION_ID=3.7.16\n",
+     {{"id", "steamos"}, {"version_id", "3.7.16"}},
+     3,
+     ""},
+    {"VersionIdWhenVersionIsNotANumber",
+     "VERSION=rolling\nVERSION_ID=20240101\n",
+     {{"version_id", "20240101"}},
+     20240101,
+     ""},
+    {"VersionIdWhenVersionIsTooLarge", "VERSION=99999999999\nVERSION_ID=5\n",
+     {{"version_id", "5"}}, 5, ""},
+    {"VersionBeforeVersionId", "VERSION_ID=12\nVERSION=\"13 (trixie)\"\n",
+     {{"version_id", "12"}}, 13, ""},
+    {"NeitherVersionNorVersionIdANumber", "VERSION_ID=rolling\n", {{"version_id", "rolling"}}, 0,
+     INVALID},
+    {"VersionTooLargeAndVersionIdNotANumber", "VERSION=99999999999\nVERSION_ID=x\n",
+     {{"version_id", "x"}}, 0, OUT_OF_RANGE},
+    {"VersionIdTooLargeWithoutVersion", "VERSION_ID=99999999999\n",
+     {{"version_id", "99999999999"}}, 0, INVALID},
 };
 
 class OsReleaseParse : public testing::TestWithParam<OsCase> {};
