@@ -46,12 +46,15 @@ bool usable(const Record* record, std::size_t first_version_size) {
     return record != nullptr && record->size >= first_version_size;
 }
 
-// Copies the filled struct into the caller's, no more bytes than the caller's
-// size says, and tells the caller how many that was.
+// Copies the filled struct into the caller's and tells the caller how many
+// bytes that was: the whole struct when the caller's size holds it, else the
+// first version's (`first_version_size`), so that a size between two
+// versions never gets half of a field.
 template <typename Record>
-void deliver(Record* caller, Record& filled) {
+void deliver(Record* caller, Record& filled, std::uint32_t first_version_size = sizeof(Record)) {
     const std::uint32_t bytes =
-        std::min<std::uint32_t>(caller->size, static_cast<std::uint32_t>(sizeof(Record)));
+        caller->size >= sizeof(Record) ? static_cast<std::uint32_t>(sizeof(Record))
+                                       : first_version_size;
     filled.size = bytes;
     std::memcpy(caller, &filled, bytes);
 }
@@ -110,7 +113,7 @@ void deliver_signals(const FDockSignals& reading, cv_dock_signals* caller) {
     filled.score = reading.score;
     filled.threshold = reading.threshold;
     filled.docked = as_int(reading.docked);
-    deliver(caller, filled);
+    deliver(caller, filled, CV_DOCK_SIGNALS_SIZE_V1);
 }
 
 // The host's C sink reaches the C++ hook through a trampoline whose context

@@ -23,7 +23,8 @@
  * Later versions of this library only add fields at the end of a struct, so a
  * program built against an older, smaller struct keeps working: any `size` at
  * least that of the first version (the CV_*_SIZE_V1 constants) is accepted,
- * and only the first `size` bytes are written. On return `size` holds the
+ * and the versions that fit whole in `size` are written, nothing past them
+ * (a size between two versions gets the older one). On return `size` holds the
  * number of bytes filled, which is less than the caller's when the loaded
  * library is older than the header the caller was built with; bytes past it
  * are left as they were. A smaller `size`, or a null pointer, gives

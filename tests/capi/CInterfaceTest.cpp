@@ -202,10 +202,10 @@ TEST_F(CInterface, BadArgumentsAreRefusedWithoutACall) {
 
     const MountNamespace::Result before = run(machine, {C_HOST, "--no-init", "arguments"});
     EXPECT_EQ(parse(before).own.count("c.arguments"), 1u) << before.out;
-    // Four record functions with a C++ twin, five accepted sizes each: one
+    // Four record functions with a C++ twin, six accepted sizes each: one
     // call, and so one notice, each; the refused calls print nothing.
     const std::vector<std::string> lines = lines_of(before.out);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Failed to get platform utilities!"), 20);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Failed to get platform utilities!"), 24);
 }
 
 TEST_F(CInterface, VersionIsTheCppLibrarys) {

@@ -233,7 +233,7 @@ static void check_size(const struct record_kind* kind, size_t size, int initiali
     uint32_t size_field = (uint32_t)size;
     uint32_t size_after;
     int32_t status;
-    size_t i;
+    size_t i, filled;
     memset(buffer, UNTOUCHED, sizeof buffer);
     memcpy(buffer, &size_field, sizeof size_field);
     status = kind->fill(buffer);
@@ -253,11 +253,15 @@ static void check_size(const struct record_kind* kind, size_t size, int initiali
         fail("arguments", "unexpected status", kind->name, size, status);
     }
     if (!initialised) return;
-    if (size_after != (size < kind->size ? size : kind->size)) {
+    /* Versions are filled whole: a size between the first version's and the
+     * whole struct's (every struct has at most two versions so far) gets the
+     * first version's fields only, never half of a later field. */
+    filled = size < kind->size ? kind->size_v1 : kind->size;
+    if (size_after != filled) {
         fail("arguments", "size not the bytes filled", kind->name, size, status);
     }
-    /* Nothing past the caller's size, nor past the struct. */
-    for (i = size < kind->size ? size : kind->size; i < kind->size + SLACK; ++i) {
+    /* Nothing past the versions filled, nor past the struct. */
+    for (i = filled; i < kind->size + SLACK; ++i) {
         if (buffer[i] != UNTOUCHED) {
             fail("arguments", "written past the struct", kind->name, size, status);
             break;
@@ -317,7 +321,7 @@ static void check_arguments(int initialised) {
         const struct record_kind* kind = &kinds[k];
         const size_t v1 = kind->size_v1;
         const size_t sizes[] = {0,      1,  3,      4,      5,          v1 / 2,
-                                v1 - 1, v1, v1 + 1, v1 + 4, v1 + SLACK, 0xFFFFFFFFu};
+                                v1 - 1, v1, v1 + 1, v1 + 2, v1 + 4, v1 + SLACK, 0xFFFFFFFFu};
         size_t s;
         int32_t status = kind->fill(NULL);
         if (status != CV_BAD_ARGUMENT) fail("arguments", "null", kind->name, 0, status);
