@@ -18,6 +18,7 @@
 namespace CorvaneLib {
 namespace LinuxCalls {
 
+#if defined(__x86_64__)
 // glibc's stat, fstat, fstatat and getdents64 only pass their arguments to the
 // kernel; syscall(2) is as old as glibc itself. On x86-64 the kernel's
 // struct stat and struct linux_dirent64 have glibc's struct stat and
@@ -34,7 +35,20 @@ inline int fstat(int fd, struct stat* info) {
 inline int fstatat(int directory, const char* path, struct stat* info, int flags) {
     return static_cast<int>(::syscall(SYS_newfstatat, directory, path, info, flags));
 }
+#else
+// Elsewhere the kernel's calls differ (arm64 has no SYS_stat; i386's SYS_fstat
+// fills the old struct stat, and it has no SYS_newfstatat): glibc's own
+// functions, with the symbol versions of the glibc the library is built on.
+inline int stat(const char* path, struct stat* info) { return ::stat(path, info); }
 
+inline int fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
+
+inline int fstatat(int directory, const char* path, struct stat* info, int flags) {
+    return ::fstatat(directory, path, info, flags);
+}
+#endif
+
+// struct linux_dirent64 is the same on every architecture.
 inline ssize_t getdents64(int fd, void* buffer, std::size_t size) {
     return static_cast<ssize_t>(::syscall(SYS_getdents64, fd, buffer, size));
 }

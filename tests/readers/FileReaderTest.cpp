@@ -3,13 +3,18 @@
 // never shows bytes of an earlier, longer file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Platform/FileReader.h"
 #include "TempDir.h"
@@ -24,14 +29,32 @@ std::string read_with_stream(const std::string& path) {
 }
 
 TEST(FileReader, ReadsProcFileLargerThanItsFirstBufferCompletely) {
-    // /proc reports a size of 0; /proc/kallsyms holds megabytes and does not
-    // change between two reads.
-    const std::string path = "/proc/kallsyms";
-    const std::string expected = read_with_stream(path);
-    if (expected.size() < 64 * 1024) GTEST_SKIP() << path << " is too small or unreadable here";
+    // /proc reports a size of 0 for a process's environ, whose bytes are the
+    // environment it was started with: known here, and fixed while it runs.
+    // Several variables, as one string may hold at most 128 KiB.
+    std::vector<std::string> variables;
+    std::string expected;
+    for (char name = 'A'; name <= 'D'; ++name) {
+        variables.push_back(std::string(1, name) + "=" + std::string(100 * 1024, name));
+        expected += variables.back() + '\0';
+    }
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    char sleep_name[] = "sleep", seconds[] = "30";
+    char* argv[] = {sleep_name, seconds, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environment.data()), 0);
 
+    // The spawn returns before the kernel has set the new program's
+    // environment up: wait until it shows.
+    const std::string path = "/proc/" + std::to_string(child) + "/environ";
+    for (int i = 0; i < 500 && read_with_stream(path).empty(); ++i) ::usleep(10000);
     FileReader reader;
-    ASSERT_TRUE(reader.read(path));
+    const bool read = reader.read(path);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(read);
     EXPECT_EQ(reader.text().size(), expected.size());
     EXPECT_TRUE(reader.text() == expected);
 }
