@@ -123,11 +123,13 @@ TEST_P(NativeWindowsUnderWine, AnswersAsWindowsDoes) {
     EXPECT_EQ(got["os.pretty_name"].rfind("Windows ", 0), 0u) << got["os.pretty_name"];
     EXPECT_EQ(got["os.version_id"].rfind(got["os.version"] + ".", 0), 0u) << got["os.version_id"];
 
-    // Headless Wine has one made-up screen, which it calls external
-    // DisplayPort and shows on, and no keyboard, mouse or pad but its own
-    // (vendor 845e), which do not count.
-    EXPECT_EQ(got["criteria.external_monitor"], "1");
-    EXPECT_EQ(got["criteria.native_resolution"], "0");
+    // Headless Wine makes up its screens: Wine 8 shows one it calls external
+    // DisplayPort, other versions may show another kind or none, so the
+    // display criteria are only asked to be answers. It has no keyboard,
+    // mouse or pad but its own (vendor 845e), which do not count.
+    for (const char* key : {"criteria.external_monitor", "criteria.native_resolution"}) {
+        EXPECT_TRUE(got[key] == "0" || got[key] == "1") << key << "=" << got[key];
+    }
     EXPECT_EQ(got["criteria.keyboard"], "0");
     EXPECT_EQ(got["criteria.mouse"], "0");
     EXPECT_EQ(got["criteria.controller"], "0");
