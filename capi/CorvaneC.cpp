@@ -52,9 +52,9 @@ bool usable(const Record* record, std::size_t first_version_size) {
 // versions never gets half of a field.
 template <typename Record>
 void deliver(Record* caller, Record& filled, std::uint32_t first_version_size = sizeof(Record)) {
-    const std::uint32_t bytes =
-        caller->size >= sizeof(Record) ? static_cast<std::uint32_t>(sizeof(Record))
-                                       : first_version_size;
+    const std::uint32_t bytes = caller->size >= sizeof(Record)
+                                    ? static_cast<std::uint32_t>(sizeof(Record))
+                                    : first_version_size;
     filled.size = bytes;
     std::memcpy(caller, &filled, bytes);
 }

@@ -180,3 +180,29 @@ ryzen = [
 ]
 write("windows-records", "cpuid-ryzen-2700x",
       b"\2" + b"".join(struct.pack("<IIII", *leaf) for leaf in ryzen) + struct.pack("<Q", 7))
+
+
+def smbios_structure(kind, formatted, strings):
+    body = bytes([kind, 4 + len(formatted)]) + b"\x10\x00" + bytes(formatted)
+    body += b"".join(s.encode() + b"\0" for s in strings) if strings else b"\0"
+    return body + b"\0"
+
+
+def rsmb(structures):
+    table = b"".join(structures)
+    return struct.pack("<BBBBI", 0, 3, 4, 0, len(table)) + table
+
+
+BIOS = smbios_structure(0, [1, 2, 0, 0xF0, 3, 0xFF], ["LENOVO", "QCCN19WW", "07/04/2025"])
+END = smbios_structure(127, [], [])
+write("smbios", "legion-go-s", rsmb([
+    BIOS,
+    smbios_structure(1, [1, 2, 3, 4] + [0] * 16 + [6, 5, 6],
+                     ["LENOVO", "83L3", "Legion Go S 8APU1", "0000", "LENOVO_MT_83L3", "Legion Go S"]),
+    smbios_structure(2, [1, 2, 3, 4], ["LENOVO", "LNVNB161216", "SDK0T76463 WIN", "0000"]),
+    END]))
+write("smbios", "claw-board-first", rsmb([
+    smbios_structure(2, [1, 2, 3, 4], ["Micro-Star International Co., Ltd.", "MS-1T41", "REV:1.0", "0000"]),
+    smbios_structure(1, [1, 2, 3, 4], ["Micro-Star International Co., Ltd.", "Claw A1M", "REV:1.0", "0000"]),
+    END]))
+write("smbios", "no-strings", rsmb([smbios_structure(1, [0, 3], []), END]))

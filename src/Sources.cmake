@@ -46,6 +46,7 @@ set(CORVANE_NATIVE_WINDOWS_SOURCES
   Platform/Windows/PowerStatus.cpp
   Platform/Windows/ProcessorTopology.cpp
   Platform/Windows/RawInputDevices.cpp
+  Platform/Windows/SmbiosTable.cpp
   Platform/Windows/WindowsUtilities.cpp
   Platform/Windows/WindowsVersion.cpp
 )

@@ -330,7 +330,8 @@ TEST_F(CInterface, ConsoleSinkTakesEveryTextOfAQuery) {
     std::map<std::string, std::string> files = fixtures_of(STEAMOS_DESKTOP, tmp);
     // An os-release with no version number in VERSION or VERSION_ID: the OS
     // query writes its error line.
-    files["/etc/os-release"] = std::string(CORVANE_FIXTURES_DIR) + "/os-release/arch-rolling.os-release";
+    files["/etc/os-release"] =
+        std::string(CORVANE_FIXTURES_DIR) + "/os-release/arch-rolling.os-release";
     MountNamespace machine(files);
     const std::vector<std::string> queries = {"device", "os", "docked", "cpu"};
     std::vector<std::string> plain = {C_HOST}, sunk = {C_HOST};

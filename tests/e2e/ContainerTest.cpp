@@ -27,10 +27,10 @@ const std::string FLATPAK = "freedesktop-sdk-24.08.os-release";
 enum class HostFile { FIXTURE, NONE, FIFO, DIRECTORY };
 
 struct ContainerCase {
-    Machine machine;          // its os_release is the container's own
+    Machine machine;  // its os_release is the container's own
     HostFile host_kind;
-    std::string host_os;      // fixture under os-release/ when host_kind is FIXTURE
-    std::string manager;      // /run/host/container-manager, or "" for none
+    std::string host_os;             // fixture under os-release/ when host_kind is FIXTURE
+    std::string manager;             // /run/host/container-manager, or "" for none
     std::vector<std::string> lines;  // stdout of "os", "device", "docked"
     std::string err;
 };
@@ -92,8 +92,12 @@ Machine docked_deck(const char* name, const char* cpuinfo, const std::string& ru
 }
 
 Machine laptop(const char* name, const std::string& runtime) {
-    return {name,           "intel-i7-1165g7-laptop-8t.cpuinfo", runtime,
-            LAPTOP_FULL_ON_AC, "laptop-hdmi-monitor",            "laptop-bluetooth-mouse.devices",
+    return {name,
+            "intel-i7-1165g7-laptop-8t.cpuinfo",
+            runtime,
+            LAPTOP_FULL_ON_AC,
+            "laptop-hdmi-monitor",
+            "laptop-bluetooth-mouse.devices",
             "laptop-thinkpad-t510"};
 }
 
@@ -112,8 +116,7 @@ const ContainerCase CASES[] = {
     // of SteamOS.
     {docked_deck("SteamOsOnAFutureDeckInSniper", FUTURE_APU, SNIPER), HostFile::FIXTURE,
      "steamos-3.6.20.os-release", "pressure-vessel\n",
-     concat({STEAMOS_3_6,
-             device_lines("STEAM_DECK", "UNKNOWN", {UNKNOWN_MODEL}, {"docked=1"})}),
+     concat({STEAMOS_3_6, device_lines("STEAM_DECK", "UNKNOWN", {UNKNOWN_MODEL}, {"docked=1"})}),
      ""},
     {laptop("UbuntuHostInAFlatpak", FLATPAK), HostFile::FIXTURE, "ubuntu-24.04.os-release",
      "flatpak\n",
@@ -134,8 +137,7 @@ const ContainerCase CASES[] = {
     {docked_deck("FifoInsteadOfTheHostFile", FUTURE_APU, SNIPER), HostFile::FIFO, "",
      "pressure-vessel\n",
      concat({SNIPER_OS, device_lines("LAPTOP", "NONE", {}, {NOT_A_DECK, "docked=0"})}), ""},
-    {docked_deck("DirectoryInsteadOfTheHostFile", FUTURE_APU, SNIPER), HostFile::DIRECTORY, "",
-     "",
+    {docked_deck("DirectoryInsteadOfTheHostFile", FUTURE_APU, SNIPER), HostFile::DIRECTORY, "", "",
      concat({SNIPER_OS, device_lines("LAPTOP", "NONE", {}, {NOT_A_DECK, "docked=0"})}), ""},
 };
 
@@ -203,9 +205,9 @@ TEST(ContainerHarness, RunHostHoldsOnlyTheMapsEntries) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     MountNamespace ns({{"/run/host/os-release", fifo},
                        {"/run/host/container-manager", tmp.write("manager", "flatpak\n")}});
-    MountNamespace::Result r = ns.run(
-        {"/bin/sh", "-c", "ls /run/host; test -p /run/host/os-release && echo fifo; "
-                          "cat /run/host/container-manager"});
+    MountNamespace::Result r = ns.run({"/bin/sh", "-c",
+                                       "ls /run/host; test -p /run/host/os-release && echo fifo; "
+                                       "cat /run/host/container-manager"});
     EXPECT_EQ(r.setup_error, "");
     EXPECT_EQ(r.out, "container-manager\nos-release\nfifo\nflatpak\n") << r.err;
 }

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -139,7 +138,8 @@ TEST(FileReader, WhatCannotBeReadIsNeverReadNorEmptyText) {
             ASSERT_TRUE(reader.read(root.write("good", "42\n")));
             EXPECT_FALSE(reader.read(path, first_line_only))
                 << c.name << (first_line_only ? ", first line" : ", whole file");
-            EXPECT_TRUE(reader.text().empty()) << c.name << ": " << reader.text().size() << " bytes";
+            EXPECT_TRUE(reader.text().empty())
+                << c.name << ": " << reader.text().size() << " bytes";
             if (writer >= 0) {
                 // The FIFO still holds every byte: nothing was taken from it.
                 char line[16];

@@ -137,16 +137,31 @@ const OsCase OS_CASES[] = {
      {{"version_id", "20240101"}},
      20240101,
      ""},
-    {"VersionIdWhenVersionIsTooLarge", "VERSION=99999999999\nVERSION_ID=5\n",
-     {{"version_id", "5"}}, 5, ""},
-    {"VersionBeforeVersionId", "VERSION_ID=12\nVERSION=\"13 (trixie)\"\n",
-     {{"version_id", "12"}}, 13, ""},
-    {"NeitherVersionNorVersionIdANumber", "VERSION_ID=rolling\n", {{"version_id", "rolling"}}, 0,
+    {"VersionIdWhenVersionIsTooLarge",
+     "VERSION=99999999999\nVERSION_ID=5\n",
+     {{"version_id", "5"}},
+     5,
+     ""},
+    {"VersionBeforeVersionId",
+     "VERSION_ID=12\nVERSION=\"13 (trixie)\"\n",
+     {{"version_id", "12"}},
+     13,
+     ""},
+    {"NeitherVersionNorVersionIdANumber",
+     "VERSION_ID=rolling\n",
+     {{"version_id", "rolling"}},
+     0,
      INVALID},
-    {"VersionTooLargeAndVersionIdNotANumber", "VERSION=99999999999\nVERSION_ID=x\n",
-     {{"version_id", "x"}}, 0, OUT_OF_RANGE},
-    {"VersionIdTooLargeWithoutVersion", "VERSION_ID=99999999999\n",
-     {{"version_id", "99999999999"}}, 0, INVALID},
+    {"VersionTooLargeAndVersionIdNotANumber",
+     "VERSION=99999999999\nVERSION_ID=x\n",
+     {{"version_id", "x"}},
+     0,
+     OUT_OF_RANGE},
+    {"VersionIdTooLargeWithoutVersion",
+     "VERSION_ID=99999999999\n",
+     {{"version_id", "99999999999"}},
+     0,
+     INVALID},
 };
 
 class OsReleaseParse : public testing::TestWithParam<OsCase> {};
@@ -212,7 +227,7 @@ enum class HostFile { MISSING, REGULAR, EMPTY, SYMLINK, DANGLING_SYMLINK, DIRECT
 struct HostCase {
     const char* name;
     HostFile host;
-    bool etc;             // the container's etc/os-release is there
+    bool etc;              // the container's etc/os-release is there
     std::string expected;  // NAME read
 };
 

@@ -1,12 +1,11 @@
 // The machine report's files through the root-directory seam: what is read,
 // how each path's state is told, and the report's 1 MiB limit on a made-up
 // machine given to the library as the replay root.
+#include <CorvaneLib/CorvaneLib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <CorvaneLib/CorvaneLib.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -62,9 +61,8 @@ TEST(ReportFiles, ReadsWhatTheQueriesReadAndTellsEachState) {
     const MachineFiles files = MachineFiles::collect(root.path(), 1000);
 
     const std::string pad = "/sys/class/power_supply/hid-XX:XX:XX:XX:00:01-battery";
-    std::vector<std::string> expected = {"/proc/cpuinfo", "/run/host/os-release",
-                                         "/etc/os-release", "/usr/lib/os-release",
-                                         "/run/host/container-manager"};
+    std::vector<std::string> expected = {"/proc/cpuinfo", "/run/host/os-release", "/etc/os-release",
+                                         "/usr/lib/os-release", "/run/host/container-manager"};
     for (const std::string& entry : {std::string("/sys/class/power_supply/BAT0"), pad}) {
         for (const char* member : {"type", "scope", "online", "present", "status", "capacity"}) {
             expected.push_back(entry + "/" + member);

@@ -382,7 +382,7 @@ TEST(CpuidDecoderTest, TheBitsOfTheGameFlagsAreWhereTheManualsSay) {
         leaves.leaf_80000000.eax = 0x80000008u;
         leaves.leaf_1.ecx = 1u << 27;  // OSXSAVE: xcr0 counts
         leaves.xcr0 = ~std::uint64_t(0);
-        leaves.leaf_7_0.eax = 1;        // sub-leaf 1 is there
+        leaves.leaf_7_0.eax = 1;  // sub-leaf 1 is there
         CpuidRegisters& reg = leaves.*known.leaf;
         reg.*known.reg |= 1u << known.bit;
         EXPECT_TRUE(has(decoded(leaves), known.flag)) << known.flag;
