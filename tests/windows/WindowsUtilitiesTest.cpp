@@ -52,6 +52,8 @@ public:
         d = devices;
         return input_ok;
     }
+    std::vector<unsigned char> firmware_table() override { return smbios; }
+    std::vector<unsigned char> smbios;
 };
 
 // `count` cores of two logical processors each, as Windows records them.

@@ -121,6 +121,24 @@ bool read_device_name(HANDLE device, std::string& name) {
     return true;
 }
 
+// The first call tells the size; the table does not change while Windows
+// runs, but a second try is kept for a size that grew in between.
+std::vector<unsigned char> read_firmware_table() {
+    const DWORD RSMB = 0x52534d42;  // 'RSMB', as the provider's four characters
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        const UINT needed = GetSystemFirmwareTable(RSMB, 0, nullptr, 0);
+        if (needed == 0) return {};
+        std::vector<unsigned char> table(needed);
+        const UINT written = GetSystemFirmwareTable(RSMB, 0, table.data(), needed);
+        if (written == 0) return {};
+        if (written <= needed) {
+            table.resize(written);
+            return table;
+        }
+    }
+    return {};
+}
+
 bool read_raw_input_devices(std::vector<RawInputDevice>& devices) {
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
         UINT count = 0;
@@ -204,6 +222,8 @@ public:
     bool raw_input_devices(std::vector<RawInputDevice>& devices) override {
         return read_raw_input_devices(devices);
     }
+
+    std::vector<unsigned char> firmware_table() override { return read_firmware_table(); }
 };
 
 }  // namespace

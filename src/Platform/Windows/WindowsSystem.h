@@ -39,6 +39,10 @@ public:
 
     // GetRawInputDeviceList, each device with its name and HID collection.
     virtual bool raw_input_devices(std::vector<RawInputDevice>& devices) = 0;
+
+    // GetSystemFirmwareTable('RSMB', 0): the SMBIOS data as Windows gives it
+    // (see SmbiosTable); empty when it cannot be had.
+    virtual std::vector<unsigned char> firmware_table() = 0;
 };
 
 }  // namespace CorvaneLib
