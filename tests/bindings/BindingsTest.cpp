@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -272,6 +273,56 @@ TEST_P(BindingAlone, WatchFollowsADock) {
                                            "watch.closed=1",
                                        }));
     EXPECT_EQ(section(r.out, "churn:1000"), std::vector<std::string>{"churn open_fds_grew=0"});
+}
+
+// A library older than the binding (no cv_get_hardware, cv_dock_signals of the struct's first
+// version): every other answer as the C interface's, `docked` of the signals not filled (false),
+// the hardware record "not available in this library".
+TEST_P(BindingAlone, AnOlderLibraryServesTheRest) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    MountNamespace machine(fixtures_of(machines::DOCKED_DECK, tmp));
+    const std::vector<std::string> queries = {"device", "criteria", "docked"};
+    std::vector<std::string> c = {C_HOST};
+    c.insert(c.end(), queries.begin(), queries.end());
+    std::vector<std::string> expected;
+    for (const std::string& line : comparable(run(machine, c).out)) {
+        if (line == "host: after") {
+            for (const char* more :
+                 {"host: query hardware", "hardware=null", "c.hardware.status=CV_NOT_IN_LIBRARY"}) {
+                expected.push_back(more);
+            }
+        }
+        expected.push_back(line == "c.criteria.docked=1" ? "c.criteria.docked=0" : line);
+    }
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "docked=1"), expected.end());
+
+    std::vector<std::string> env = host_env();
+    env[0] = "LD_LIBRARY_PATH=" OLDER_LIBRARY_DIR;
+    std::vector<std::string> argv = with_env(env, binding.command);
+    argv.insert(argv.end(), queries.begin(), queries.end());
+    argv.push_back("hardware");
+    EXPECT_EQ(lines_of(run(machine, argv).out), expected);
+}
+
+// Each binding's layout of the hardware record, on a library that has cv_get_hardware and
+// fills a made-up handheld's (tests/bindings/older_library.c): every field in its place, the
+// enumerations' values, the text as UTF-8.
+TEST_P(BindingAlone, ReadsTheHardwareRecordFieldByField) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    std::vector<std::string> env = host_env();
+    env[0] = "LD_LIBRARY_PATH=" NEWER_LIBRARY_DIR;
+    std::vector<std::string> argv = with_env(env, binding.command);
+    argv.push_back("hardware");
+    EXPECT_EQ(section(run(MountNamespace({}), argv).out, "hardware"),
+              (std::vector<std::string>{
+                  "hardware.form_factor=3", "hardware.known=1", "hardware.vendor=Valve",
+                  "hardware.model=Jupiter \xc3\xa9", "hardware.controller_vendor_id=10462",
+                  "hardware.controller_product_id=4613", "hardware.panel_width=800",
+                  "hardware.panel_height=1280", "hardware.panel_orientation=3",
+                  "hardware.panel_refresh_hz=60", "hardware.panel_width_mm=100",
+                  "hardware.panel_height_mm=160", "hardware.docked=0"}));
 }
 
 // A library that is not there: the language's own error naming the path it tried, no crash.
