@@ -11,7 +11,8 @@ cd "$(dirname "$0")/../.."
 root="$PWD"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target CorvaneC
-lib_dir="$(dirname "$(find "$root/build" -name 'libCorvaneC.so.1' -print -quit)")"
+lib_dir="$root/build/capi"
+[ -e "$lib_dir/libCorvaneC.so.1" ] || { echo "no $lib_dir/libCorvaneC.so.1" >&2; exit 1; }
 export LD_LIBRARY_PATH="$lib_dir"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
