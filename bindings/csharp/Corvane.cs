@@ -404,21 +404,27 @@ public static unsafe class Cv {
     static readonly NativeSink Deliver = DeliverText;
     static Action<ConsoleStream, string> sink;
     static readonly object sinkLock = new object();
+    [ThreadStatic] static bool inSink;
 
     [MonoPInvokeCallback(typeof(NativeSink))]
     static void DeliverText(IntPtr context, int stream, byte* text, UIntPtr size) {
         Action<ConsoleStream, string> current = Volatile.Read(ref sink);
         if (current == null) return;
+        inSink = true;
         try {
             current((ConsoleStream)stream, Encoding.UTF8.GetString(text, (int)(ulong)size));
         } catch (Exception) {
             // An exception must not unwind into the library: the text is dropped.
+        } finally {
+            inSink = false;
         }
     }
 
     // Sends the library's console texts to `sink(stream, text)` instead of the standard output and
     // error; null restores those. The sink runs on the querying thread, possibly several at once.
+    // From within a sink the call is ignored, as the library ignores it.
     public static void SetConsoleSink(Action<ConsoleStream, string> newSink) {
+        if (inSink) return;
         Load();
         lock (sinkLock) {
             if (newSink == null) {

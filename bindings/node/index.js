@@ -274,10 +274,13 @@ function machineReport() {
 }
 
 let registeredSink = null;
+let inSink = false;
 
 // Sends the library's console texts to sink(stream, text) instead of the process's standard
 // output and error; null restores those. The sink runs during the query that wrote the text.
+// From within a sink the call is ignored, as the library ignores it.
 function setConsoleSink(sink) {
+  if (inSink) return;
   const n = load();
   if (sink !== null && sink !== undefined && typeof sink !== 'function') {
     throw new TypeError('setConsoleSink: the sink must be a function or null');
@@ -288,6 +291,7 @@ function setConsoleSink(sink) {
     registeredSink = null;
   } else {
     registeredSink = n.koffi.register((context, stream, text, size) => {
+      inSink = true;
       try {
         const length = Number(size);
         const bytes = length > 0 ? n.koffi.decode(text, 'uint8_t', length) : new Uint8Array(0);
@@ -295,6 +299,8 @@ function setConsoleSink(sink) {
       } catch (error) {
         // An exception must not unwind into the library: reported, the text dropped.
         process.emitWarning(error);
+      } finally {
+        inSink = false;
       }
     }, n.koffi.pointer(n.sinkType));
     n.fn.cv_set_console_sink(registeredSink, null);

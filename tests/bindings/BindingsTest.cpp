@@ -325,6 +325,17 @@ TEST_P(BindingAlone, ReadsTheHardwareRecordFieldByField) {
                   "hardware.panel_height_mm=160", "hardware.docked=0"}));
 }
 
+// A sink that replaces itself from within: ignored, as the library ignores it, so the sink stays
+// installed (and alive) for the next text.
+TEST_P(BindingAlone, ASinkReplacingItselfIsIgnored) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    std::vector<std::string> argv = with_env(host_env(), binding.command);
+    argv.push_back("sink-self");
+    EXPECT_EQ(section(run(MountNamespace({}), argv).out, "sink-self"),
+              std::vector<std::string>{"c.sink_self=2"});
+}
+
 // A library that is not there: the language's own error naming the path it tried, no crash.
 TEST_P(BindingAlone, AMissingLibraryIsAClearError) {
     const Binding& binding = GetParam();

@@ -222,6 +222,19 @@ static class Host {
         }
     }
 
+    // A sink that replaces itself: the call is ignored, so it takes both banners.
+    static void SinkSelf() {
+        int texts = 0;
+        Cv.SetConsoleSink((stream, text) => {
+            Cv.SetConsoleSink(null);
+            ++texts;
+        });
+        Cv.Init();
+        Cv.Init();
+        Cv.SetConsoleSink(null);
+        Line("c.sink_self=" + texts);
+    }
+
     static bool Run(string query) {
         if (query.StartsWith("has-flag:")) {
             string name = query.Substring(9);
@@ -245,6 +258,7 @@ static class Host {
                 case "version": Text("c.version", Cv.Version()); break;
                 case "report": Line("c.report.json=" + N(Cv.MachineReport().StartsWith("{"))); break;
                 case "watch": Watch(); break;
+                case "sink-self": SinkSelf(); break;
                 default:
                     Line("host: unknown query " + query);
                     return false;

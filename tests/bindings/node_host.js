@@ -42,6 +42,18 @@ function answer(query, fn) {
 const n = (flag) => (flag ? 1 : 0);
 
 const QUERIES = {
+  'sink-self'() {
+    // A sink that replaces itself: the call is ignored, so it takes both banners.
+    const texts = [];
+    corvane.setConsoleSink((stream, value) => {
+      corvane.setConsoleSink(null);
+      texts.push(value);
+    });
+    corvane.init();
+    corvane.init();
+    corvane.setConsoleSink(null);
+    out(`c.sink_self=${texts.length}`);
+  },
   cpu() {
     const cpu = answer('cpu', corvane.cpu);
     if (!cpu) return;

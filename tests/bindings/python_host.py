@@ -166,7 +166,23 @@ def run_with_sink(query):
         text("c.sink.err" if stream == corvane.ConsoleStream.ERR else "c.sink.out", value)
 
 
+def query_sink_self():
+    """A sink that replaces itself: the call is ignored, so it takes both banners."""
+    texts = []
+
+    def replacing(stream, value):
+        corvane.set_console_sink(None)
+        texts.append(value)
+
+    corvane.set_console_sink(replacing)
+    corvane.init()
+    corvane.init()
+    corvane.set_console_sink(None)
+    out("c.sink_self=%d" % len(texts))
+
+
 QUERIES = {
+    "sink-self": query_sink_self,
     "cpu": query_cpu,
     "flags": query_flags,
     "device": query_device,

@@ -432,12 +432,16 @@ def machine_report() -> str:
 
 _sink_lock = threading.Lock()
 _sink = None  # the ctypes callback installed, kept alive while it is
+_in_sink = threading.local()
 
 
 def set_console_sink(sink: Optional[Callable[[ConsoleStream, str], None]]) -> None:
     """Sends the library's console texts to sink(stream, text) instead of the process's
     standard output and error; None restores those. The sink runs on the querying thread,
-    possibly several at once; an exception it raises is printed and dropped."""
+    possibly several at once; an exception it raises is printed and dropped. From within a
+    sink the call is ignored, as the library ignores it."""
+    if getattr(_in_sink, "active", False):
+        return
     lib = _load()
     with _sink_lock:
         global _sink
@@ -447,10 +451,13 @@ def set_console_sink(sink: Optional[Callable[[ConsoleStream, str], None]]) -> No
             return
 
         def deliver(context, stream, text, size):
+            _in_sink.active = True
             try:
                 sink(ConsoleStream(stream), _text(ctypes.string_at(text, size)))
             except BaseException:  # must not unwind into the library
                 sys.excepthook(*sys.exc_info())
+            finally:
+                _in_sink.active = False
 
         callback = _SINK(deliver)
         lib.cv_set_console_sink(callback, None)

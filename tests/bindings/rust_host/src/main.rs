@@ -233,6 +233,19 @@ fn run_query(query: &str) -> bool {
             "report" => line(format!("c.report.json={}", n(corvane::machine_report().starts_with('{')))),
             "watch" => watch(),
             "threads" => threads(),
+            "sink-self" => {
+                // A sink that replaces itself: the call is ignored, so it takes both banners.
+                let texts = Arc::new(Mutex::new(0));
+                let count = Arc::clone(&texts);
+                corvane::set_console_sink(move |_, _| {
+                    corvane::clear_console_sink();
+                    *count.lock().unwrap() += 1;
+                });
+                corvane::init().unwrap();
+                corvane::init().unwrap();
+                corvane::clear_console_sink();
+                line(format!("c.sink_self={}", *texts.lock().unwrap()));
+            }
             _ => {
                 line(format!("host: unknown query {}", query));
                 return false;
