@@ -18,6 +18,7 @@ import enum
 import os
 import sys
 import threading
+import types
 from dataclasses import dataclass
 from typing import Callable, List, Optional, Tuple
 
@@ -314,9 +315,7 @@ def _load():
             function.restype = restype
             function.argtypes = argtypes
             functions[name] = function
-        _lib = type("_Library", (), {})()
-        _lib.__dict__.update(functions)
-        _lib.path = handle._name
+        _lib = types.SimpleNamespace(path=handle._name, **functions)
         return _lib
 
 
