@@ -28,8 +28,16 @@ macro_rules! record {
     };
 }
 
-record!(cv_device { platform: i32, device: i32, steam_deck_model: i32 });
-record!(cv_battery { has_battery: i32, is_connected_to_ac: i32, battery_percent: i32 });
+record!(cv_device {
+    platform: i32,
+    device: i32,
+    steam_deck_model: i32
+});
+record!(cv_battery {
+    has_battery: i32,
+    is_connected_to_ac: i32,
+    battery_percent: i32
+});
 record!(cv_cpu {
     physical_cores: i32,
     logical_cores: i32,
@@ -103,8 +111,11 @@ extern "C" {
     pub fn cv_set_console_sink(sink: Option<cv_console_sink>, context: *mut c_void);
     pub fn cv_watch_open(watch: *mut *mut cv_watch) -> i32;
     pub fn cv_watch_fd(watch: *const cv_watch) -> c_int;
-    pub fn cv_watch_check(watch: *mut cv_watch, signals: *mut cv_dock_signals, changed: *mut c_int)
-        -> i32;
+    pub fn cv_watch_check(
+        watch: *mut cv_watch,
+        signals: *mut cv_dock_signals,
+        changed: *mut c_int,
+    ) -> i32;
     pub fn cv_watch_close(watch: *mut cv_watch);
 }
 
@@ -138,8 +149,7 @@ pub fn cv_get_hardware() -> Option<GetHardware> {
     if module.is_null() {
         return None;
     }
-    let address =
-        unsafe { GetProcAddress(module, b"cv_get_hardware\0".as_ptr() as *const c_char) };
+    let address = unsafe { GetProcAddress(module, b"cv_get_hardware\0".as_ptr() as *const c_char) };
     if address.is_null() {
         None
     } else {
