@@ -17,10 +17,7 @@ fn main() {
     println!("cargo:rustc-link-lib=dylib=CorvaneC");
     // dlsym, for the functions a library older than this crate may lack (in libc since glibc
     // 2.34, in libdl before).
-    if env::var("CARGO_CFG_TARGET_OS")
-        .map(|os| os == "linux")
-        .unwrap_or(false)
-    {
+    if env::var("CARGO_CFG_TARGET_OS").map(|os| os == "linux").unwrap_or(false) {
         println!("cargo:rustc-link-lib=dylib=dl");
     }
 }

@@ -28,16 +28,8 @@ macro_rules! record {
     };
 }
 
-record!(cv_device {
-    platform: i32,
-    device: i32,
-    steam_deck_model: i32
-});
-record!(cv_battery {
-    has_battery: i32,
-    is_connected_to_ac: i32,
-    battery_percent: i32
-});
+record!(cv_device { platform: i32, device: i32, steam_deck_model: i32 });
+record!(cv_battery { has_battery: i32, is_connected_to_ac: i32, battery_percent: i32 });
 record!(cv_cpu {
     physical_cores: i32,
     logical_cores: i32,

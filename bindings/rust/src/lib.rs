@@ -211,11 +211,7 @@ pub struct Hardware {
 }
 
 fn text(field: &[c_char]) -> String {
-    let bytes: Vec<u8> = field
-        .iter()
-        .take_while(|&&c| c != 0)
-        .map(|&c| c as u8)
-        .collect();
+    let bytes: Vec<u8> = field.iter().take_while(|&&c| c != 0).map(|&c| c as u8).collect();
     String::from_utf8_lossy(&bytes).into_owned()
 }
 
@@ -371,10 +367,7 @@ fn sized_text(fill: unsafe extern "C" fn(*mut c_char, usize) -> usize, first: us
 
 /// The processor's flag words, sorted by their bytes; empty before [`init`].
 pub fn cpu_flags() -> Vec<String> {
-    sized_text(ffi::cv_cpu_flags, 4096)
-        .split_whitespace()
-        .map(str::to_owned)
-        .collect()
+    sized_text(ffi::cv_cpu_flags, 4096).split_whitespace().map(str::to_owned).collect()
 }
 
 /// The machine report, a JSON text; empty before [`init`].
@@ -401,10 +394,7 @@ extern "C" fn deliver(context: *mut c_void, stream: i32, text: *const c_char, si
             unsafe { std::slice::from_raw_parts(text as *const u8, size) }
         };
         IN_SINK.with(|flag| flag.set(true));
-        sink(
-            ConsoleStream::from_c(stream),
-            &String::from_utf8_lossy(bytes),
-        );
+        sink(ConsoleStream::from_c(stream), &String::from_utf8_lossy(bytes));
         IN_SINK.with(|flag| flag.set(false));
     }));
     IN_SINK.with(|flag| flag.set(false));

@@ -62,18 +62,11 @@ fn upper(name: String) -> String {
 }
 
 fn signals_line(changed: bool, s: &DockSignals) -> String {
-    format!(
-        "changed={} docked={} score={}",
-        n(changed),
-        n(s.docked),
-        s.score
-    )
+    format!("changed={} docked={} score={}", n(changed), n(s.docked), s.score)
 }
 
 fn open_descriptors() -> usize {
-    std::fs::read_dir("/proc/self/fd")
-        .map(|dir| dir.count())
-        .unwrap_or(0)
+    std::fs::read_dir("/proc/self/fd").map(|dir| dir.count()).unwrap_or(0)
 }
 
 // The watch over a dock (CORVANE_DOCK_SCRIPT changes the files and sends the events), closed by
@@ -83,21 +76,12 @@ fn watch() {
     {
         let mut watch = DockWatch::open().expect("DockWatch::open");
         fd = std::os::unix::io::AsRawFd::as_raw_fd(&watch);
-        line(format!(
-            "watch.open fd={}",
-            if fd >= 0 { "yes" } else { "no" }
-        ));
+        line(format!("watch.open fd={}", if fd >= 0 { "yes" } else { "no" }));
         let (changed, s) = watch.check().unwrap();
         line(format!("watch.idle {}", signals_line(changed, &s)));
         let script = std::env::var("CORVANE_DOCK_SCRIPT").unwrap_or_default();
-        let status = std::process::Command::new("/bin/sh")
-            .arg(script)
-            .status()
-            .unwrap();
-        line(format!(
-            "watch.docking exit={}",
-            status.code().unwrap_or(-1)
-        ));
+        let status = std::process::Command::new("/bin/sh").arg(script).status().unwrap();
+        line(format!("watch.docking exit={}", status.code().unwrap_or(-1)));
         let deadline = Instant::now() + Duration::from_secs(10);
         let (mut changed, mut s) = watch.check().unwrap();
         while !changed && Instant::now() < deadline {
@@ -136,20 +120,13 @@ fn threads() {
 
 fn run_query(query: &str) -> bool {
     if let Some(name) = query.strip_prefix("has-flag:") {
-        line(format!(
-            "c.has_flag.{}={}",
-            name,
-            n(corvane::cpu_has_flag(name))
-        ));
+        line(format!("c.has_flag.{}={}", name, n(corvane::cpu_has_flag(name))));
     } else if let Some(times) = query.strip_prefix("churn:") {
         let before = open_descriptors();
         for _ in 0..times.parse::<usize>().unwrap() {
             drop(DockWatch::open().unwrap());
         }
-        line(format!(
-            "churn open_fds_grew={}",
-            open_descriptors() as i64 - before as i64
-        ));
+        line(format!("churn open_fds_grew={}", open_descriptors() as i64 - before as i64));
     } else if let Some(inner) = query.strip_prefix("sink:") {
         let texts: Arc<Mutex<Vec<(ConsoleStream, String)>>> = Arc::default();
         let sink = Arc::clone(&texts);
@@ -159,14 +136,7 @@ fn run_query(query: &str) -> bool {
         run_query(inner);
         corvane::clear_console_sink();
         for (stream, value) in texts.lock().unwrap().iter() {
-            text(
-                if *stream == ConsoleStream::Err {
-                    "c.sink.err"
-                } else {
-                    "c.sink.out"
-                },
-                value,
-            );
+            text(if *stream == ConsoleStream::Err { "c.sink.err" } else { "c.sink.out" }, value);
         }
     } else {
         match query {
@@ -189,14 +159,8 @@ fn run_query(query: &str) -> bool {
             }
             "device" => {
                 if let Some(d) = answer("device", corvane::device()) {
-                    line(format!(
-                        "device.platform={}",
-                        upper(format!("{:?}", d.platform))
-                    ));
-                    line(format!(
-                        "device.device={}",
-                        upper(format!("{:?}", d.device))
-                    ));
+                    line(format!("device.platform={}", upper(format!("{:?}", d.platform))));
+                    line(format!("device.device={}", upper(format!("{:?}", d.device))));
                     line(format!(
                         "device.steam_deck_model={}",
                         upper(format!("{:?}", d.steam_deck_model))
@@ -217,24 +181,15 @@ fn run_query(query: &str) -> bool {
             "battery" => {
                 if let Some(b) = answer("battery", corvane::battery()) {
                     line(format!("battery.has_battery={}", n(b.has_battery)));
-                    line(format!(
-                        "battery.is_connected_to_ac={}",
-                        n(b.is_connected_to_ac)
-                    ));
+                    line(format!("battery.is_connected_to_ac={}", n(b.is_connected_to_ac)));
                     line(format!("battery.battery_percent={}", b.battery_percent));
                 }
             }
             "criteria" => {
                 if let Some(s) = answer("criteria", corvane::dock_signals()) {
                     line(format!("criteria.charging={}", n(s.charging)));
-                    line(format!(
-                        "criteria.external_monitor={}",
-                        n(s.external_monitor)
-                    ));
-                    line(format!(
-                        "criteria.native_resolution={}",
-                        n(!s.non_native_resolution)
-                    ));
+                    line(format!("criteria.external_monitor={}", n(s.external_monitor)));
+                    line(format!("criteria.native_resolution={}", n(!s.non_native_resolution)));
                     line(format!("criteria.keyboard={}", n(s.keyboard)));
                     line(format!("criteria.mouse={}", n(s.mouse)));
                     line(format!("criteria.controller={}", n(s.external_controller)));
@@ -277,10 +232,9 @@ fn run_query(query: &str) -> bool {
             "linux" => line(format!("linux={}", n(corvane::is_linux()))),
             "wine" => line(format!("wine={}", n(corvane::is_wine()))),
             "version" => text("c.version", corvane::version()),
-            "report" => line(format!(
-                "c.report.json={}",
-                n(corvane::machine_report().starts_with('{'))
-            )),
+            "report" => {
+                line(format!("c.report.json={}", n(corvane::machine_report().starts_with('{'))))
+            }
             "watch" => watch(),
             "threads" => threads(),
             "sink-self" => {
