@@ -66,9 +66,27 @@ function candidates() {
 
 let native = null;
 
+// koffi beside this package, else the application's (a folder installed with plain
+// `npm install path/to/bindings/node` is linked without its dependencies).
+function requireKoffi() {
+  try {
+    return require('koffi');
+  } catch (error) {
+    const paths = [process.cwd()].concat(require.main ? require.main.paths : []);
+    try {
+      return require(require.resolve('koffi', { paths }));
+    } catch (ignored) {
+      error.message = 'corvane needs koffi: install the package with `npm install ' +
+        '--install-links path/to/bindings/node`, or add koffi to the application ' +
+        '(`npm install koffi`). ' + error.message;
+      throw error;
+    }
+  }
+}
+
 function load() {
   if (native !== null) return native;
-  const koffi = require('koffi');
+  const koffi = requireKoffi();
   const tried = [];
   let lib = null;
   for (const candidate of candidates()) {

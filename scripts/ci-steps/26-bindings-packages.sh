@@ -72,10 +72,17 @@ if command -v node >/dev/null && command -v npm >/dev/null; then
    npm install --no-audit --no-fund --loglevel=error --install-links "$root/bindings/node" >/dev/null) || {
     echo "skipped: npm install found no npm registry"
   }
-  if [ -d "$work/app/node_modules/koffi" ]; then
-    cp "$root/bindings/node/examples/first.js" "$work/app/first.js"
-    (cd "$work/app" && expect_os "node" node first.js)
-  fi
+  # And linked, as plain `npm install FOLDER` does, with koffi the application's.
+  mkdir -p "$work/linked-app"
+  (cd "$work/linked-app" && npm init -y >/dev/null &&
+   npm install --no-audit --no-fund --loglevel=error "$root/bindings/node" koffi@3.5.0 >/dev/null) ||
+    true
+  for app in app linked-app; do
+    if [ -d "$work/$app/node_modules/koffi" ]; then
+      cp "$root/bindings/node/examples/first.js" "$work/$app/first.js"
+      (cd "$work/$app" && expect_os "node ($app)" node first.js)
+    fi
+  done
 else
   echo "skipped: no Node.js and npm"
 fi
