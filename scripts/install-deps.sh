@@ -18,9 +18,15 @@ for arg in "$@"; do
 done
 
 mapfile -t packages < <(cat "${lists[@]}" | grep -v '^\s*#' | grep -v '^\s*$')
+# A name that an installed package provides counts as installed (npm comes with
+# some builds of nodejs, which then conflict with Debian's npm).
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null |
+  awk '/^ii/ { $1 = ""; print }' | tr ',' '\n' | awk '{ print $1 }' | tr '\n' ' ') "
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' && continue
+  case "$provided" in *" $package "*) continue ;; esac
+  missing+=("$package")
 done
 
 sudo=""

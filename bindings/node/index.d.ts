@@ -1,0 +1,110 @@
+// CorvaneLib for Node and Electron (index.js): the answers of libCorvaneC as plain objects.
+
+export declare const Status: Readonly<{
+  OK: 0; NOT_INITIALISED: 1; UNAVAILABLE: 2; BAD_ARGUMENT: 3; TRUNCATED: 4; NOT_IN_LIBRARY: -1;
+}>;
+export declare const Platform: Readonly<{ UNKNOWN: 0; OTHER: 1; LINUX: 2 }>;
+export declare const DeviceKind: Readonly<{ UNKNOWN: 0; DESKTOP: 1; LAPTOP: 2; STEAM_DECK: 4 }>;
+export declare const SteamDeckModel: Readonly<{ NONE: 0; UNKNOWN: 1; APU_0405: 2; APU_0932: 3 }>;
+export declare const FormFactor: Readonly<{ UNKNOWN: 0; DESKTOP: 1; LAPTOP: 2; HANDHELD: 3 }>;
+export declare const PanelOrientation: Readonly<{
+  NONE: -1; NORMAL: 0; BOTTOM_UP: 1; LEFT_UP: 2; RIGHT_UP: 3;
+}>;
+export declare const ConsoleStream: Readonly<{ OUT: 1; ERR: 2 }>;
+
+/** A query without an answer; `code` is the C status's name, e.g. "CV_NOT_INITIALISED". */
+export declare class CorvaneError extends Error {
+  readonly code: string;
+  readonly status: number;
+  readonly function: string;
+}
+
+export interface Device {
+  platform: number;       // Platform
+  device: number;         // DeviceKind
+  steamDeckModel: number; // SteamDeckModel
+}
+
+export interface Battery {
+  hasBattery: boolean;
+  isConnectedToAc: boolean;
+  batteryPercent: number;
+}
+
+export interface Cpu {
+  physicalCores: number;
+  logicalCores: number;
+  flagCount: number;
+  vendorId: string;
+  modelName: string;
+}
+
+export interface OsRelease {
+  version: number;
+  name: string;
+  id: string;
+  versionId: string;
+  versionCodename: string;
+  prettyName: string;
+  variantId: string;
+}
+
+export interface DockSignals {
+  charging: boolean;
+  chargingWeight: number;
+  externalMonitor: boolean;
+  externalMonitorWeight: number;
+  nonNativeResolution: boolean;
+  nonNativeResolutionWeight: number;
+  keyboard: boolean;
+  keyboardWeight: number;
+  mouse: boolean;
+  mouseWeight: number;
+  externalController: boolean;
+  externalControllerWeight: number;
+  score: number;
+  threshold: number;
+  docked: boolean;
+}
+
+export interface Hardware {
+  formFactor: number;       // FormFactor
+  known: boolean;
+  vendor: string;
+  model: string;
+  controllerVendorId: number;
+  controllerProductId: number;
+  panelWidth: number;
+  panelHeight: number;
+  panelOrientation: number; // PanelOrientation
+  panelRefreshHz: number;
+  panelWidthMm: number;
+  panelHeightMm: number;
+  docked: boolean;
+}
+
+export declare function init(): void;
+export declare function version(): string;
+export declare function isLinux(): boolean;
+export declare function isWine(): boolean;
+export declare function isDocked(): boolean;
+export declare function device(): Device;
+export declare function battery(): Battery;
+export declare function cpu(): Cpu;
+export declare function cpuHasFlag(name: string): boolean;
+export declare function cpuFlags(): string[];
+export declare function osRelease(): OsRelease;
+export declare function dockSignals(): DockSignals;
+/** Throws CorvaneError with code "CV_NOT_IN_LIBRARY" from a library older than cv_get_hardware. */
+export declare function hardware(): Hardware;
+export declare function machineReport(): string;
+export declare function setConsoleSink(sink: ((stream: number, text: string) => void) | null): void;
+
+export declare class DockWatch {
+  static open(): DockWatch;
+  /** Readable when an event came; -1 when the watch goes by the clock. */
+  readonly fd: number;
+  readonly closed: boolean;
+  check(): { changed: boolean; signals: DockSignals };
+  close(): void;
+}
