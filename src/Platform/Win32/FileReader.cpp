@@ -30,8 +30,25 @@ bool to_wide(const char* text, std::wstring& wide) {
     return true;
 }
 
+// The thread-local reader and path buffer below are destroyed when their
+// thread ends, by this DLL's code. A host that unloads the DLL (an engine
+// reloading its plugins) would leave each thread that queried to run that
+// code after it is gone, and the thread would never end. So the DLL pins
+// itself in the process before a thread makes either: FreeLibrary then
+// leaves it loaded, as -z nodelete does for the Linux libraries.
+void stay_loaded() {
+    static const bool pinned = [] {
+        HMODULE self = nullptr;
+        return GetModuleHandleExW(
+                   GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                   reinterpret_cast<LPCWSTR>(&stay_loaded), &self) != 0;
+    }();
+    static_cast<void>(pinned);
+}
+
 // The path being opened, in UTF-16: one buffer per thread, kept for the next.
 std::wstring& wide_path() {
+    stay_loaded();
     thread_local std::wstring path;
     return path;
 }
@@ -92,6 +109,7 @@ bool FileReader::read_open_file(std::intptr_t handle, bool first_line_only) {
 }
 
 FileReader& FileReader::for_this_thread() {
+    stay_loaded();
     thread_local FileReader reader;
     return reader;
 }
