@@ -368,6 +368,12 @@ TEST(CpuidDecoderTest, ThisProcessorMatchesItsOwnProcCpuinfo) {
                              "mmx",
                              "cx16",
                              "xsave"}) {
+        // Linux clears rdseed on AMD processors whose RDSEED may return
+        // non-random values (Zen 5's erratum) while CPUID still sets it.
+        const bool cleared_by_kernel = std::string(flag) == "rdseed" &&
+                                       linux_info.vendor_id == "AuthenticAMD" &&
+                                       has(windows, flag) && !has(linux_info, flag);
+        if (cleared_by_kernel) continue;
         EXPECT_EQ(has(windows, flag), has(linux_info, flag)) << flag;
     }
 }
