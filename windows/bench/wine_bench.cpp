@@ -13,6 +13,9 @@
 // median time of each and their ratio.
 #include <CorvaneLib/corvane.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +216,37 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// What the console's own way costs a query that prints: cv_get_cpu with its
+// text written to standard output (the NUL device here), beside it with the
+// sink taking it. Before it writes, the library flushes msvcrt's stdout and
+// that of ucrtbase, loaded here as an MSVC-built game has it.
+void compare_console(int rounds) {
+    if (LoadLibraryW(L"ucrtbase.dll") == nullptr) std::printf("console: no ucrtbase.dll\n");
+    const int saved = _dup(1);
+    const int nul = _open("NUL", _O_WRONLY);
+    if (saved < 0 || nul < 0 || _dup2(nul, 1) != 0) {
+        std::printf("console: standard output cannot be moved to NUL\n");
+        return;
+    }
+    std::vector<double> console_us;
+    std::vector<double> sink_us;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool to_console = (round + turn) % 2 == 0;
+            cv_set_console_sink(to_console ? nullptr : quiet, nullptr);
+            (to_console ? console_us : sink_us).push_back(time_us(query_cpu));
+        }
+    }
+    cv_set_console_sink(quiet, nullptr);
+    _dup2(saved, 1);
+    _close(saved);
+    _close(nul);
+    const double console = median(console_us);
+    const double sink = median(sink_us);
+    std::printf("%-22s %12.1f %12.1f %7.2f   (cv_get_cpu to standard output, beside a sink)\n",
+                "console text", console, sink, console / sink);
+}
+
 // The same bare reads through each root, interleaved as above: what the
 // choice of root costs or saves a query. A root that does not reach the
 // files (no Z: drive in this prefix) is said so.
@@ -302,6 +336,7 @@ int main(int argc, char** argv) {
         const double bare = median(pair.bare_us);
         std::printf("%-22s %12.1f %12.1f %7.2f\n", pair.name, query, bare, query / bare);
     }
+    compare_console(rounds);
     compare_roots(rounds);
     return 0;
 }

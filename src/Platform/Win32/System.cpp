@@ -9,6 +9,7 @@
 #include "Platform/FileReader.h"
 #include "Platform/LinuxUtilities.h"
 #include "Platform/PathPrefix.h"
+#include "Platform/Win32/CRuntimes.h"
 #include "Platform/Win32/NativePlatform.h"
 #include "Platform/Win32/WindowsApi.h"
 #include "Platform/WineUtilities.h"
@@ -74,10 +75,13 @@ std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform) {
 bool cpu_from_file() { return linux_files_root() != nullptr; }
 
 // The C runtime keeps no count of a stream's waiting bytes for us to ask:
-// the stream is always flushed, which costs nothing when it holds none.
+// the stream is always flushed, which costs nothing when it holds none. The
+// library's own runtime (msvcrt, which a MinGW host shares), then every
+// other C runtime loaded in the process (an MSVC-built game's ucrtbase).
 void write_to_stream(EConsoleStream stream, std::string_view text) {
     const bool out = stream == EConsoleStream::OUT;
     std::fflush(out ? stdout : stderr);
+    CRuntimes::flush_loaded(out);
     write_all(out ? 1 : 2, text);
 }
 
