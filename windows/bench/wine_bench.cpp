@@ -10,7 +10,10 @@
 //
 // Rounds are interleaved: in each, every query is timed, then its bare
 // reads, in alternating order from round to round. Prints, per query, the
-// median time of each and their ratio.
+// median time of each and their ratio; then a query's console text beside a
+// sink, the bare reads through each root the Linux files can be reached by
+// ("\\?\unix", the library's, and Z:), and a dock watch's checks. The bare
+// reads go through the library's root.
 #include <CorvaneLib/corvane.h>
 
 #include <fcntl.h>
@@ -216,6 +219,38 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// A dock watch's checks, one per round as a game makes one per frame: under
+// Wine it goes by the clock, and a check reads the signals again only when 2
+// seconds have passed since its last reading. The median is a check that
+// reads nothing; the longest, one that fell due and read (when the rounds
+// outlast 2 seconds).
+void time_watch_checks(int rounds) {
+    cv_watch* watch = nullptr;
+    if (cv_watch_open(&watch) != CV_OK) {
+        std::printf("watch: cv_watch_open failed\n");
+        return;
+    }
+    std::vector<double> check_us;
+    const double start = now_us();
+    for (int round = 0; round < rounds; ++round) {
+        cv_dock_signals signals = {};
+        signals.size = sizeof signals;
+        int changed = 0;
+        const double before = now_us();
+        cv_watch_check(watch, &signals, &changed);
+        check_us.push_back(now_us() - before);
+        // About a frame's time between checks, so that the rounds span
+        // the clock's period.
+        while (now_us() - before < 8000) {
+        }
+    }
+    const double seconds = (now_us() - start) / 1e6;
+    cv_watch_close(watch);
+    std::printf("%-22s %12.1f %12.1f %7s   (median, longest us of %d checks 8 ms apart, %.1f s)\n",
+                "watch check", median(check_us),
+                *std::max_element(check_us.begin(), check_us.end()), "", rounds, seconds);
+}
+
 // What the console's own way costs a query that prints: cv_get_cpu with its
 // text written to standard output (the NUL device here), beside it with the
 // sink taking it. Before it writes, the library flushes msvcrt's stdout and
@@ -338,5 +373,6 @@ int main(int argc, char** argv) {
     }
     compare_console(rounds);
     compare_roots(rounds);
+    time_watch_checks(rounds);
     return 0;
 }
