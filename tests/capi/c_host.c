@@ -532,8 +532,7 @@ static void run_query(const char* query) {
     } else if (strcmp(query, "version") == 0) {
         print_text("c.version", cv_version());
     } else if (strcmp(query, "header-version") == 0) {
-        printf("c.header_version=%d.%d.%d\n", CV_VERSION_MAJOR, CV_VERSION_MINOR,
-               CV_VERSION_PATCH);
+        printf("c.header_version=%d.%d.%d\n", CV_VERSION_MAJOR, CV_VERSION_MINOR, CV_VERSION_PATCH);
     } else if (strcmp(query, "arguments") == 0) {
         check_arguments(initialised);
     } else if (strcmp(query, "flag-lengths") == 0) {

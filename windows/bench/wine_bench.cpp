@@ -15,7 +15,6 @@
 // ("\\?\unix", the library's, and Z:), and a dock watch's checks. The bare
 // reads go through the library's root.
 #include <CorvaneLib/corvane.h>
-
 #include <fcntl.h>
 #include <io.h>
 
@@ -52,9 +51,9 @@ std::wstring native(const std::wstring& path) {
 
 // Reads the file to its end; false when it does not open.
 bool bare_read(const std::wstring& path) {
-    HANDLE file =
-        CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(native(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD got = 0;
     while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {

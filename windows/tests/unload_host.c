@@ -7,10 +7,9 @@
  * end. Prints "key=value" lines; exits with 0 when the worker ended.
  */
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <CorvaneLib/corvane.h>
 #include <stdio.h>
+#include <windows.h>
 
 typedef int32_t (*init_function)(void);
 typedef int32_t (*battery_function)(cv_battery*);

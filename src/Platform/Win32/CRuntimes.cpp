@@ -31,12 +31,12 @@ struct Runtime {
 };
 
 const Runtime RUNTIMES[] = {
-    {L"ucrtbase.dll", Streams::UNIVERSAL},  {L"ucrtbased.dll", Streams::UNIVERSAL},
-    {L"msvcr120.dll", Streams::IOB_ARRAY},  {L"msvcr120d.dll", Streams::IOB_ARRAY},
-    {L"msvcr110.dll", Streams::IOB_ARRAY},  {L"msvcr110d.dll", Streams::IOB_ARRAY},
-    {L"msvcr100.dll", Streams::IOB_ARRAY},  {L"msvcr100d.dll", Streams::IOB_ARRAY},
-    {L"msvcr90.dll", Streams::IOB_ARRAY},   {L"msvcr90d.dll", Streams::IOB_ARRAY},
-    {L"msvcr80.dll", Streams::IOB_ARRAY},   {L"msvcr80d.dll", Streams::IOB_ARRAY},
+    {L"ucrtbase.dll", Streams::UNIVERSAL}, {L"ucrtbased.dll", Streams::UNIVERSAL},
+    {L"msvcr120.dll", Streams::IOB_ARRAY}, {L"msvcr120d.dll", Streams::IOB_ARRAY},
+    {L"msvcr110.dll", Streams::IOB_ARRAY}, {L"msvcr110d.dll", Streams::IOB_ARRAY},
+    {L"msvcr100.dll", Streams::IOB_ARRAY}, {L"msvcr100d.dll", Streams::IOB_ARRAY},
+    {L"msvcr90.dll", Streams::IOB_ARRAY},  {L"msvcr90d.dll", Streams::IOB_ARRAY},
+    {L"msvcr80.dll", Streams::IOB_ARRAY},  {L"msvcr80d.dll", Streams::IOB_ARRAY},
 };
 const std::size_t RUNTIME_COUNT = sizeof RUNTIMES / sizeof RUNTIMES[0];
 
@@ -47,8 +47,7 @@ const std::size_t IOB_FILE_SIZE = 48;
 using IobFunction = void* (*)();
 using UniversalIobFunction = void* (*)(unsigned);
 using FlushFunction = int (*)(void*);
-using EnumerateCallback = void(NTAPI*)(PLDR_DATA_TABLE_ENTRY module, void* context,
-                                        BOOLEAN* stop);
+using EnumerateCallback = void(NTAPI*)(PLDR_DATA_TABLE_ENTRY module, void* context, BOOLEAN* stop);
 using EnumerateFunction = LONG(NTAPI*)(ULONG flags, EnumerateCallback callback, void* context);
 
 // Through a pointer to a function without parameters, the type that stands
