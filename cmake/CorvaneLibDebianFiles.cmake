@@ -15,7 +15,13 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   set(share "${CPACK_TEMPORARY_DIRECTORY}/${component}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_CORVANE_DATAROOTDIR}")
   # file(COPY), not file(INSTALL): cpack leaves DESTDIR set to the last
   # component's directory, which file(INSTALL) would put in front.
-  file(COPY "${CPACK_CORVANE_DEBIAN_DIR}/copyright" "${CPACK_CORVANE_DEBIAN_DIR}/changelog.Debian.gz"
+  # A package whose files carry third-party code has a copyright file of
+  # its own (the C interface's, with the static runtime's notice).
+  set(copyright "${CPACK_CORVANE_DEBIAN_DIR}/${package}/copyright")
+  if(NOT EXISTS "${copyright}")
+    set(copyright "${CPACK_CORVANE_DEBIAN_DIR}/copyright")
+  endif()
+  file(COPY "${copyright}" "${CPACK_CORVANE_DEBIAN_DIR}/changelog.Debian.gz"
     DESTINATION "${share}/doc/${package}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   file(COPY "${CPACK_CORVANE_DEBIAN_DIR}/overrides/${package}"

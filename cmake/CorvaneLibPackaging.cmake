@@ -153,6 +153,32 @@ find_program(CORVANE_GZIP gzip REQUIRED)
 execute_process(COMMAND ${CORVANE_GZIP} -9nc ${debian_dir}/changelog
   OUTPUT_FILE ${debian_dir}/changelog.Debian.gz)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${debian_dir}/copyright @ONLY)
+# libCorvaneC.so.1 carries a static libstdc++ and parts of libgcc: its
+# package's copyright file adds their notice, taken from the copyright file
+# of the Debian package of that static library (libstdc++-<N>-dev).
+if("cinterface" IN_LIST CPACK_COMPONENTS_ALL)
+  string(REGEX MATCH "^[0-9]+" gcc_major "${CMAKE_CXX_COMPILER_VERSION}")
+  set(gcc_copyright /usr/share/doc/libstdc++-${gcc_major}-dev/copyright)
+  find_program(CORVANE_PYTHON3 python3)
+  set(c_copyright ${debian_dir}/${CPACK_DEBIAN_CINTERFACE_PACKAGE_NAME}/copyright)
+  file(MAKE_DIRECTORY ${debian_dir}/${CPACK_DEBIAN_CINTERFACE_PACKAGE_NAME})
+  file(COPY_FILE ${debian_dir}/copyright ${c_copyright}.project)
+  if(CORVANE_PYTHON3 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND EXISTS ${gcc_copyright})
+    execute_process(COMMAND ${CORVANE_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/third_party_notices.py
+        linux ${c_copyright}.notices ${gcc_copyright}
+      RESULT_VARIABLE notices_result)
+    if(NOT notices_result EQUAL 0)
+      message(FATAL_ERROR "The notices of libCorvaneC.so.1's static runtime could not be made")
+    endif()
+    file(READ ${c_copyright}.project project_text)
+    file(READ ${c_copyright}.notices notices_text)
+    file(WRITE ${c_copyright} "${project_text}\n${notices_text}")
+  else()
+    message(WARNING "No ${gcc_copyright} (or no python3): the ${CPACK_DEBIAN_CINTERFACE_PACKAGE_NAME} "
+      "package's copyright file lacks the notice of the static libstdc++ in libCorvaneC.so.1")
+    file(COPY_FILE ${debian_dir}/copyright ${c_copyright})
+  endif()
+endif()
 
 # These packages are not uploaded to Debian, so their first changelog entry
 # has no bug report of an intent to package to close; lintian's override

@@ -60,6 +60,7 @@ set(CORVANE_WIN32_SOURCES
   Report/Win32/ReportSystem.cpp
   Platform/Win32/NativePlatform.cpp
   Platform/Win32/Win32System.cpp
+  Platform/Win32/CRuntimes.cpp
   ${CORVANE_NATIVE_WINDOWS_SOURCES}
 )
 # Wine's check, compiled on its own: a test-only DLL builds it with

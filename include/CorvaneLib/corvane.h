@@ -172,6 +172,13 @@ enum { CV_DOCK_SIGNALS_SIZE_V2 = 64 };
  * gives CV_NOT_INITIALISED or 0. */
 CV_API int32_t cv_init(void);
 
+/* The version of the library this header belongs to: its cv_version() gives
+ * "<MAJOR>.<MINOR>.<PATCH>" of these. A host compares them with the library
+ * it has loaded at run time (which may be another one). */
+#define CV_VERSION_MAJOR 2
+#define CV_VERSION_MINOR 1
+#define CV_VERSION_PATCH 2
+
 /* The C++ library's version (version::ToString()), e.g. "2.1.2": a static
  * string, valid for the life of the process. Needs no cv_init(). */
 CV_API const char* cv_version(void);

@@ -170,6 +170,13 @@ for package in "${packages[@]}"; do
     grep -q " \.$file\$" <<<"$contents" || fail "$package lacks $file"
   done
 done
+# libCorvaneC.so.1 carries a static libstdc++: its package gives that
+# runtime's notice after the project's licence.
+c_copyright=$(dpkg-deb --fsys-tarfile "$work/build/packages/libcorvane-c1_"*.deb |
+  tar -xO ./usr/share/doc/libcorvane-c1/copyright)
+grep -q '^MIT License$' <<<"$c_copyright" || fail "libcorvane-c1's copyright lacks the project's licence"
+grep -q '^GCC RUNTIME LIBRARY EXCEPTION$' <<<"$c_copyright" ||
+  fail "libcorvane-c1's copyright lacks the notice of the static libstdc++"
 installed=1
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y "${debs[@]}"
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows ZIP (corvane-c-<version>-windows-x64.zip) from the Windows build
-# that scripts/test.sh made: its files, and the export and import tables of
-# the DLL it holds (stripped), checked again.
+# that scripts/test.sh made: its files, the export and import tables of the
+# DLL it holds (stripped), checked again, its debug file (the DLL's
+# .gnu_debuglink names it, addr2line reads it) and the notices of the
+# runtimes linked into the DLL.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v x86_64-w64-mingw32-objdump >/dev/null || [ ! -f build-windows/bin/CorvaneC.dll ]; then
@@ -13,11 +15,13 @@ zip=$(ls build-windows/packages/corvane-c-*-windows-x64.zip)
 listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))))' "$zip")
 expected="LICENSE
 README.txt
+THIRD-PARTY-NOTICES.txt
 bin/CorvaneC.dll
 include/CorvaneLib/corvane.h
 lib/CorvaneC.def
 lib/CorvaneC.lib
-lib/libCorvaneC.dll.a"
+lib/libCorvaneC.dll.a
+symbols/CorvaneC.dll.debug"
 if [ "$listing" != "$expected" ]; then
   echo "The ZIP holds:"; echo "$listing"; echo "expected:"; echo "$expected"
   exit 1
@@ -28,4 +32,13 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.arg
 version=$(basename "$zip" | sed 's/^corvane-c-\(.*\)-windows-x64\.zip$/\1/')
 python3 windows/tests/check_dll.py x86_64-w64-mingw32-objdump "$unpacked/bin/CorvaneC.dll" \
   include/CorvaneLib/corvane.h "$version"
+python3 windows/tests/check_symbols.py x86_64-w64-mingw32 "$unpacked/bin/CorvaneC.dll" \
+  "$unpacked/symbols/CorvaneC.dll.debug"
+# winpthreads' licence asks for its notice in binary copies; libstdc++ and
+# libgcc come under the GCC Runtime Library Exception.
+notices="$unpacked/THIRD-PARTY-NOTICES.txt"
+for text in "Files: mingw-w64-libraries/winpthreads/*" "GCC RUNTIME LIBRARY EXCEPTION" \
+  "Permission is hereby granted, free of charge" "GNU GENERAL PUBLIC LICENSE"; do
+  grep -qF "$text" "$notices" || { echo "THIRD-PARTY-NOTICES.txt lacks: $text"; exit 1; }
+done
 echo "Windows ZIP: $zip"

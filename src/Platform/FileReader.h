@@ -9,7 +9,7 @@ namespace CorvaneLib {
 
 // The readers' one way to the system's files: a whole file, a file's first
 // line, a directory's entries. Every path is a root and a name: the root is
-// "" on Linux, "Z:" under Wine (the drive Wine maps to the host's "/"), or a
+// "" on Linux, "\\?\unix" or "Z:" under Wine (System::linux_files_root), or a
 // test's fixture directory, passed down by the caller; names use forward
 // slashes ("/proc/cpuinfo"). There is one implementation per operating
 // system, chosen when the library is built: Posix/FileReader.cpp and

@@ -20,9 +20,19 @@ namespace System {
 // the Linux build: Wine never loads a Linux library.
 bool wine_present();
 
-// The platform object IPlatformUtilities::GetInstance() makes, once: on
-// Linux, and on Windows under Wine, LinuxUtilities, whose readers reach the
-// Linux machine's files below path_prefix(); on Windows itself, the native
+// The root below which the Linux machine's files are read: "" on Linux;
+// under Wine "\\?\unix" (Wine's own way to a Unix path, which needs no
+// drive letter), else "Z:" (the drive a Wine prefix maps to "/", which
+// players and per-game prefixes may remove), whichever first reaches
+// /proc/cpuinfo as a file on a disk; null on Windows itself, and under a
+// Wine that reaches neither (a sandbox that hides the files): the native
+// Windows path answers there. Chosen on the first call, then fixed; safe
+// from any number of threads.
+const char* linux_files_root();
+
+// The platform object IPlatformUtilities::GetInstance() makes, once:
+// LinuxUtilities, whose readers reach the Linux machine's files below
+// path_prefix(), where linux_files_root() is not null; elsewhere the native
 // Windows class.
 std::shared_ptr<IPlatformUtilities> make_platform();
 
@@ -32,7 +42,7 @@ std::shared_ptr<IPlatformUtilities> make_platform();
 std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform);
 
 // Whether the processor record of the object make_platform() made is
-// CpuInfoReader::read(path_prefix()): on Linux, and on Windows under Wine.
+// CpuInfoReader::read(path_prefix()): wherever linux_files_root() is not null.
 bool cpu_from_file();
 
 // The console's default way, without a sink: flushes the C stream (stdout or

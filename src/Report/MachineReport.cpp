@@ -9,6 +9,7 @@
 #include "CorvaneLib.h"
 #include "DockCriteria.h"
 #include "Platform/PathPrefix.h"
+#include "Platform/System.h"
 #include "Platform/SystemRoot.h"
 #include "Platform/TextRules.h"
 #include "Report/JsonWriter.h"
@@ -195,6 +196,16 @@ void write_texts(JsonWriter& json, const Answers& a, const Limits& limits) {
     json.end_array();
 }
 
+// Where the answers came from: the Linux machine's files (under Wine, with
+// the root they were read through), or the Windows API. A replay stands for
+// the Linux machine it recorded.
+std::string answered_by() {
+    if (SystemRoot::replayed_directory() != nullptr) return "linux";
+    const char* root = System::linux_files_root();
+    if (root == nullptr) return "windows";
+    return *root == '\0' ? "linux" : std::string("linux via ") + root;
+}
+
 void write_system(JsonWriter& json, const MachineFiles& files) {
     json.key("system");
     json.begin_object();
@@ -207,6 +218,8 @@ void write_system(JsonWriter& json, const MachineFiles& files) {
     } else {
         json.null();
     }
+    json.key("answered_by");
+    json.string(answered_by());
     // The Wine the Windows build runs under; null natively (the Linux
     // library is never loaded by Wine itself).
     json.key("wine");

@@ -209,8 +209,11 @@ TEST_F(CInterface, BadArgumentsAreRefusedWithoutACall) {
 }
 
 TEST_F(CInterface, VersionIsTheCppLibrarys) {
-    const Output c = parse(run(MountNamespace({}), {C_HOST, "--no-init", "version"}));
+    const Output c =
+        parse(run(MountNamespace({}), {C_HOST, "--no-init", "version", "header-version"}));
     EXPECT_EQ(c.own.at("c.version"), CORVANE_PROJECT_VERSION);
+    // The header's numbers are those of the library built with it.
+    EXPECT_EQ(c.own.at("c.header_version"), c.own.at("c.version"));
 }
 
 // Model names at and past the 127 bytes a cv_cpu holds: cut before the

@@ -3,14 +3,16 @@
 // on the command line (cpu, flags, has-flag:NAME, device, os, battery,
 // docked, criteria, linux, wine, watch (a dock watch: c.watch.* lines); sink:QUERY sends QUERY's texts to a C# sink
 // and prints them after it as c.sink.out= or c.sink.err= lines). Built with mono-mcs, run with mono; finds
-// libCorvaneC.so.1 through LD_LIBRARY_PATH.
+// the library by the name a Unity or Godot plugin gives, "CorvaneC": mono
+// looks for libCorvaneC.so (here the build's link to libCorvaneC.so.1, through
+// LD_LIBRARY_PATH), .NET on Windows for CorvaneC.dll.
 using System;
 using System.IO;
 using System.Runtime.InteropServices;
 using System.Text;
 
 static class Corvane {
-    const string Library = "libCorvaneC.so.1";
+    const string Library = "CorvaneC";
 
     [StructLayout(LayoutKind.Sequential)]
     public struct Device {

@@ -17,6 +17,8 @@
  *                        for 0): c.flags.needed=, c.flags.text=
  *   has-flag:NAME        c.has_flag.NAME=0|1
  *   version              c.version=
+ *   header-version       corvane.h's CV_VERSION_MAJOR, _MINOR, _PATCH:
+ *                        c.header_version=MAJOR.MINOR.PATCH
  *   arguments            the argument rules of every struct function (and of
  *                        the watch functions), checked here: c.arguments=ok or
  *                        c.arguments.fail lines
@@ -533,6 +535,8 @@ static void run_query(const char* query) {
         printf("wine=%d\n", cv_is_wine());
     } else if (strcmp(query, "version") == 0) {
         print_text("c.version", cv_version());
+    } else if (strcmp(query, "header-version") == 0) {
+        printf("c.header_version=%d.%d.%d\n", CV_VERSION_MAJOR, CV_VERSION_MINOR, CV_VERSION_PATCH);
     } else if (strcmp(query, "arguments") == 0) {
         check_arguments(initialised);
     } else if (strcmp(query, "flag-lengths") == 0) {

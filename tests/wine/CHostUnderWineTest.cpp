@@ -2,7 +2,9 @@
 // host built with MinGW, run under wine64 on made-up machines mounted in a
 // private mount namespace, must print what the Linux C host prints on the
 // same machine, line for line and on both streams. The one difference: the
-// Wine answer is 1, without the Linux library's "not supported" notice.
+// Wine answer is 1, without the Linux library's "not supported" notice. The
+// same holds in a prefix without its Z: drive: the files are read through
+// Wine's "\\?\unix" paths, which need no drive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,8 +41,9 @@ const std::vector<std::string> EVERY_QUERY = {
 // but for the Wine query after cv_init(), which answers 1 without the Linux
 // library's notice (before cv_init() both fail alike), and the machine
 // report, which says so too: "wine" true among the answers, Wine's version
-// for the system's "wine" (null on Linux), no notice among the texts, and so
-// another size.
+// for the system's "wine" (null on Linux), the root the Linux files were read
+// through in its "answered_by", no notice among the texts, and so another
+// size.
 std::vector<std::string> expected_under_wine(const std::vector<std::string>& linux_lines) {
     const std::string NOTICE = "This feature is not supported on unix systems yet.";
     std::vector<std::string> expected;
@@ -62,6 +65,10 @@ std::vector<std::string> expected_under_wine(const std::vector<std::string>& lin
             if (line.find("\"text\": \"" + NOTICE + "\\n\"}") != std::string::npos) continue;
             if (line == "    \"wine\": null") {
                 expected.push_back("    \"wine\": <Wine's version>");
+                continue;
+            }
+            if (line == "    \"answered_by\": \"linux\",") {
+                expected.push_back("    \"answered_by\": \"linux via \\\\\\\\?\\\\unix\",");
                 continue;
             }
             if (line == "    \"wine\": false,") {
@@ -111,7 +118,8 @@ protected:
     }
 
     // Runs both hosts with `arguments` on the machine and compares them.
-    void expect_same_as_linux(const std::vector<std::string>& arguments) {
+    void expect_same_as_linux(const std::vector<std::string>& arguments,
+                              const Wine::Options& options = Wine::Options()) {
         MountNamespace machine(wine_->with_wine_files(fixtures_of(GetParam(), tmp_)));
         std::vector<std::string> linux_argv = {LINUX_C_HOST};
         std::vector<std::string> windows_argv = {wine_->windows_file(WINDOWS_C_HOST)};
@@ -120,7 +128,7 @@ protected:
 
         const MountNamespace::Result on_linux = machine.run(linux_argv, 30000);
         expect_clean_run(on_linux, "Linux C host");
-        const MountNamespace::Result under_wine = wine_->run(machine, windows_argv);
+        const MountNamespace::Result under_wine = wine_->run(machine, windows_argv, 60000, options);
         expect_clean_run(under_wine, "Windows C host under Wine");
 
         const std::vector<std::string> expected = expected_under_wine(lines_of(on_linux.out));
@@ -141,6 +149,13 @@ protected:
 };
 
 TEST_P(CHostUnderWine, PrintsWhatTheLinuxHostPrints) { expect_same_as_linux(EVERY_QUERY); }
+
+// Players' and per-game prefixes may have no Z: drive.
+TEST_P(CHostUnderWine, PrintsWhatTheLinuxHostPrintsWithoutZDrive) {
+    Wine::Options options;
+    options.without_z_drive = true;
+    expect_same_as_linux(EVERY_QUERY, options);
+}
 
 // Before cv_init() every query fails as on Linux.
 TEST_P(CHostUnderWine, BeforeInitFailsAsOnLinux) {

@@ -5,7 +5,8 @@
 // Wine reads from the machine's /sys/class/power_supply, so it must match
 // the Linux host's), the release from RtlGetVersion, and no text naming
 // Unix. What Wine cannot show (a real screen, real keyboards) is pinned to
-// what Wine reports; see the expectations below.
+// what Wine reports; see the expectations below. The shipped DLL answers so
+// too under a Wine that reaches none of the Linux files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +141,47 @@ TEST_P(NativeWindowsUnderWine, AnswersAsWindowsDoes) {
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     EXPECT_EQ(text.find("unix"), std::string::npos) << native.out << native.err;
     EXPECT_EQ(native.err, "");
+}
+
+// A sandbox that masks /proc/cpuinfo with a device, in a prefix without a Z:
+// drive: neither "\\?\unix" nor Z: reaches the Linux files. The shipped DLL
+// then answers from Windows, as the test-only DLL does, but for the Wine
+// answer (Wine is still there), and its machine report says so.
+TEST_F(NativeWindowsUnderWine, TheShippedDllAnswersFromWindowsWhereNoLinuxFileIsReached) {
+    std::map<std::string, std::string> fixtures = fixtures_of(machines::DOCKED_DECK, tmp_);
+    fixtures["/proc/cpuinfo"] = "/dev/null";
+    MountNamespace machine(wine_->with_wine_files(fixtures));
+    Wine::Options options;
+    options.without_z_drive = true;
+    std::vector<std::string> native_argv = {wine_->windows_file(NATIVE_C_HOST)};
+    std::vector<std::string> shipped_argv = {wine_->windows_file("bin/corvane-c-host.exe")};
+    native_argv.insert(native_argv.end(), QUERIES.begin(), QUERIES.end());
+    shipped_argv.insert(shipped_argv.end(), QUERIES.begin(), QUERIES.end());
+    shipped_argv.push_back("report");
+
+    const MountNamespace::Result native = wine_->run(machine, native_argv, 60000, options);
+    ASSERT_EQ(native.exit_code, 0) << native.setup_error << native.out << native.err;
+    const MountNamespace::Result shipped = wine_->run(machine, shipped_argv, 60000, options);
+    ASSERT_EQ(shipped.exit_code, 0) << shipped.setup_error << shipped.out << shipped.err;
+
+    std::vector<std::string> expected = lines_of(native.out);
+    std::replace(expected.begin(), expected.end(), std::string("wine=0"), std::string("wine=1"));
+    std::vector<std::string> got = lines_of(shipped.out);
+    const auto report = std::find(got.begin(), got.end(), std::string("c.report.begin"));
+    ASSERT_NE(report, got.end()) << shipped.out;
+    const std::string report_text = shipped.out.substr(shipped.out.find("c.report.begin"));
+    const auto report_end = std::find(report, got.end(), std::string("c.report.end"));
+    ASSERT_NE(report_end, got.end()) << shipped.out;
+    got.erase(report - 2, report_end + 1);  // "host: query report", its size and its lines
+    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
+        const std::string want = i < expected.size() ? expected[i] : "<no line>";
+        const std::string have = i < got.size() ? got[i] : "<no line>";
+        if (want == have) continue;
+        ADD_FAILURE() << "line " << i + 1 << ": expected\n  " << want << "\nbut got\n  " << have;
+        break;
+    }
+    EXPECT_NE(report_text.find("\"answered_by\": \"windows\""), std::string::npos) << report_text;
+    EXPECT_EQ(shipped.err, native.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, NativeWindowsUnderWine,

@@ -103,13 +103,20 @@ std::string Wine::windows_file(const std::string& relative) const {
 
 MountNamespace::Result Wine::run(const MountNamespace& machine,
                                  const std::vector<std::string>& argv, int timeout_ms) {
+    return run(machine, argv, timeout_ms, Options());
+}
+
+MountNamespace::Result Wine::run(const MountNamespace& machine,
+                                 const std::vector<std::string>& argv, int timeout_ms,
+                                 const Options& options) {
     const std::string case_dir = run_dir_ + "/case-" + std::to_string(++cases_);
     const std::string prefix = case_dir + "/prefix";
     const std::string tmp = case_dir + "/tmp";
     const std::string copy =
         "mkdir -p " + quoted(tmp) + " && cp -al " + quoted(run_dir_ + "/template") + " " +
         quoted(prefix) + " && for f in " + quoted(run_dir_ + "/template") +
-        "/*.reg; do cp --remove-destination \"$f\" " + quoted(prefix) + "/; done";
+        "/*.reg; do cp --remove-destination \"$f\" " + quoted(prefix) + "/; done" +
+        (options.without_z_drive ? " && rm " + quoted(prefix + "/dosdevices/z:") : "");
     MountNamespace::Result result;
     if (std::system(copy.c_str()) != 0) {
         result.setup_error = "cannot copy the template prefix to " + prefix;
@@ -117,6 +124,10 @@ MountNamespace::Result Wine::run(const MountNamespace& machine,
     }
     std::vector<std::string> command = {"/bin/sh", CORVANE_RUN_IN_WINE, wine_, wineserver_, prefix,
                                         tmp};
+    if (options.stdout_to_file) {
+        command.push_back("--stdout");
+        command.push_back(case_dir + "/stdout");
+    }
     command.insert(command.end(), argv.begin(), argv.end());
     result = machine.run(command, timeout_ms);
     // A program killed at its timeout leaves its server (and the session's
@@ -126,6 +137,11 @@ MountNamespace::Result Wine::run(const MountNamespace& machine,
         const std::string kill = "WINEPREFIX=" + quoted(prefix) + " TMPDIR=" + quoted(tmp) + " " +
                                  quoted(wineserver_) + " -k 2>/dev/null";
         std::system(kill.c_str());
+    }
+    // Wine makes the drive links only when it sets a prefix up.
+    struct stat link;
+    if (options.without_z_drive && ::lstat((prefix + "/dosdevices/z:").c_str(), &link) == 0) {
+        result.setup_error = "Wine made the prefix's Z: drive again";
     }
     result.out = without_carriage_returns(result.out);
     result.err = without_carriage_returns(result.err);

@@ -31,11 +31,22 @@ public:
     // The Windows build's file `relative` ("bin/corvane-c-host.exe").
     std::string windows_file(const std::string& relative) const;
 
+    // How a program is run, beyond its machine and arguments.
+    struct Options {
+        // The case's prefix without its Z: drive (dosdevices/z:), as players
+        // and per-game prefixes may have it.
+        bool without_z_drive = false;
+        // Standard output to a file, whose bytes come back as `out`.
+        bool stdout_to_file = false;
+    };
+
     // Runs the Windows program `argv` (argv[0] its Linux path) in `machine`,
     // under a wineserver and prefix of its own. Standard output and error
     // come back with Windows line ends turned into "\n".
     MountNamespace::Result run(const MountNamespace& machine, const std::vector<std::string>& argv,
                                int timeout_ms = 60000);
+    MountNamespace::Result run(const MountNamespace& machine, const std::vector<std::string>& argv,
+                               int timeout_ms, const Options& options);
 
     // Removes the template and every case's copy.
     ~Wine();

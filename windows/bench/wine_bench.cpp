@@ -10,8 +10,13 @@
 //
 // Rounds are interleaved: in each, every query is timed, then its bare
 // reads, in alternating order from round to round. Prints, per query, the
-// median time of each and their ratio.
+// median time of each and their ratio; then a query's console text beside a
+// sink, the bare reads through each root the Linux files can be reached by
+// ("\\?\unix", the library's, and Z:), and a dock watch's checks. The bare
+// reads go through the library's root.
 #include <CorvaneLib/corvane.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,11 +33,27 @@ namespace {
 
 char buffer[64 * 1024];
 
+// Where the Linux files are: the root the library reads them through, and
+// the other one, for the comparison of the two.
+const wchar_t* const Z_DRIVE = L"Z:";
+const wchar_t* const UNIX_PATHS = L"\\\\?\\unix";
+std::wstring ROOT = UNIX_PATHS;
+
+// `path` with backslashes: a "\\?\" path takes a forward slash as part of a
+// name, as the library's reader knows.
+std::wstring native(const std::wstring& path) {
+    std::wstring converted = path;
+    for (wchar_t& unit : converted) {
+        if (unit == L'/') unit = L'\\';
+    }
+    return converted;
+}
+
 // Reads the file to its end; false when it does not open.
-bool bare_read(const wchar_t* path) {
-    HANDLE file =
-        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+bool bare_read(const std::wstring& path) {
+    HANDLE file = CreateFileW(native(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD got = 0;
     while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
@@ -43,7 +64,7 @@ bool bare_read(const wchar_t* path) {
 
 // The first line of the file, as bare_read() reads it.
 std::string bare_first_line(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(native(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "";
@@ -58,7 +79,7 @@ std::string bare_first_line(const std::wstring& path) {
 std::vector<std::wstring> bare_list(const std::wstring& directory) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
-    HANDLE search = FindFirstFileExW((directory + L"/*").c_str(), FindExInfoBasic, &data,
+    HANDLE search = FindFirstFileExW(native(directory + L"/*").c_str(), FindExInfoBasic, &data,
                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
@@ -70,17 +91,15 @@ std::vector<std::wstring> bare_list(const std::wstring& directory) {
     return names;
 }
 
-const std::wstring ROOT = L"Z:";
-
-void bare_cpu() { bare_read((ROOT + L"/proc/cpuinfo").c_str()); }
+void bare_cpu() { bare_read(ROOT + L"/proc/cpuinfo"); }
 // As the reader does: the host's file a container shows at /run/host first
 // (a failed open is a round trip to the wineserver too), then /etc's.
 void bare_os() {
-    if (!bare_read((ROOT + L"/run/host/os-release").c_str())) {
-        bare_read((ROOT + L"/etc/os-release").c_str());
+    if (!bare_read(ROOT + L"/run/host/os-release")) {
+        bare_read(ROOT + L"/etc/os-release");
     }
 }
-void bare_input() { bare_read((ROOT + L"/proc/bus/input/devices").c_str()); }
+void bare_input() { bare_read(ROOT + L"/proc/bus/input/devices"); }
 
 // The power supplies: the listing, each adapter's type, online and scope,
 // then the battery's status and capacity.
@@ -95,13 +114,13 @@ void bare_battery() {
         }
         const std::string type = bare_first_line(entry + L"/type");
         if (type == "Mains" || type.compare(0, 3, "USB") == 0) {
-            bare_read((entry + L"/online").c_str());
-            bare_read((entry + L"/scope").c_str());
+            bare_read(entry + L"/online");
+            bare_read(entry + L"/scope");
         }
     }
     for (const std::wstring& battery : batteries) {
-        bare_read((battery + L"/status").c_str());
-        if (bare_read((battery + L"/capacity").c_str())) break;
+        bare_read(battery + L"/status");
+        if (bare_read(battery + L"/capacity")) break;
     }
 }
 
@@ -199,6 +218,116 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// A dock watch's checks, one per round as a game makes one per frame: under
+// Wine it goes by the clock, and a check reads the signals again only when 2
+// seconds have passed since its last reading. The median is a check that
+// reads nothing; the longest, one that fell due and read (when the rounds
+// outlast 2 seconds).
+void time_watch_checks(int rounds) {
+    cv_watch* watch = nullptr;
+    if (cv_watch_open(&watch) != CV_OK) {
+        std::printf("watch: cv_watch_open failed\n");
+        return;
+    }
+    std::vector<double> check_us;
+    const double start = now_us();
+    for (int round = 0; round < rounds; ++round) {
+        cv_dock_signals signals = {};
+        signals.size = sizeof signals;
+        int changed = 0;
+        const double before = now_us();
+        cv_watch_check(watch, &signals, &changed);
+        check_us.push_back(now_us() - before);
+        // About a frame's time between checks, so that the rounds span
+        // the clock's period.
+        while (now_us() - before < 8000) {
+        }
+    }
+    const double seconds = (now_us() - start) / 1e6;
+    cv_watch_close(watch);
+    std::printf("%-22s %12.1f %12.1f %7s   (median, longest us of %d checks 8 ms apart, %.1f s)\n",
+                "watch check", median(check_us),
+                *std::max_element(check_us.begin(), check_us.end()), "", rounds, seconds);
+}
+
+// What the console's own way costs a query that prints: cv_get_cpu with its
+// text written to standard output (the NUL device here), beside it with the
+// sink taking it. Before it writes, the library flushes msvcrt's stdout and
+// that of ucrtbase, loaded here as an MSVC-built game has it.
+void compare_console(int rounds) {
+    if (LoadLibraryW(L"ucrtbase.dll") == nullptr) std::printf("console: no ucrtbase.dll\n");
+    const int saved = _dup(1);
+    const int nul = _open("NUL", _O_WRONLY);
+    if (saved < 0 || nul < 0 || _dup2(nul, 1) != 0) {
+        std::printf("console: standard output cannot be moved to NUL\n");
+        return;
+    }
+    std::vector<double> console_us;
+    std::vector<double> sink_us;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool to_console = (round + turn) % 2 == 0;
+            cv_set_console_sink(to_console ? nullptr : quiet, nullptr);
+            (to_console ? console_us : sink_us).push_back(time_us(query_cpu));
+        }
+    }
+    cv_set_console_sink(quiet, nullptr);
+    _dup2(saved, 1);
+    _close(saved);
+    _close(nul);
+    const double console = median(console_us);
+    const double sink = median(sink_us);
+    std::printf("%-22s %12.1f %12.1f %7.2f   (cv_get_cpu to standard output, beside a sink)\n",
+                "console text", console, sink, console / sink);
+}
+
+// The same bare reads through each root, interleaved as above: what the
+// choice of root costs or saves a query. A root that does not reach the
+// files (no Z: drive in this prefix) is said so.
+void compare_roots(int rounds) {
+    struct Reads {
+        const char* name;
+        void (*bare)();
+        std::vector<double> z_us;
+        std::vector<double> unix_us;
+    };
+    std::vector<Reads> reads = {{"processor", bare_cpu, {}, {}},
+                                {"os-release", bare_os, {}, {}},
+                                {"battery", bare_battery, {}, {}},
+                                {"dock signals", bare_dock, {}, {}}};
+    const std::wstring chosen = ROOT;
+    for (const wchar_t* root : {Z_DRIVE, UNIX_PATHS}) {
+        if (!bare_read(std::wstring(root) + L"/proc/cpuinfo")) {
+            std::printf("root %ls does not reach the Linux files\n", root);
+            ROOT = chosen;
+            return;
+        }
+    }
+    auto timed = [](const wchar_t* root, void (*bare)()) {
+        ROOT = root;
+        return time_us(bare);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        for (Reads& read : reads) {
+            if (round % 2 == 0) {
+                read.z_us.push_back(timed(Z_DRIVE, read.bare));
+                read.unix_us.push_back(timed(UNIX_PATHS, read.bare));
+            } else {
+                read.unix_us.push_back(timed(UNIX_PATHS, read.bare));
+                read.z_us.push_back(timed(Z_DRIVE, read.bare));
+            }
+        }
+    }
+    ROOT = chosen;
+    std::printf("%-22s %12s %12s %7s   (bare reads by root, medians)\n", "files", "Z: us",
+                "\\\\?\\unix us", "ratio");
+    for (const Reads& read : reads) {
+        const double z = median(read.z_us);
+        const double unix_paths = median(read.unix_us);
+        std::printf("%-22s %12.1f %12.1f %7.2f\n", read.name, z, unix_paths, unix_paths / z);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,5 +370,8 @@ int main(int argc, char** argv) {
         const double bare = median(pair.bare_us);
         std::printf("%-22s %12.1f %12.1f %7.2f\n", pair.name, query, bare, query / bare);
     }
+    compare_console(rounds);
+    compare_roots(rounds);
+    time_watch_checks(rounds);
     return 0;
 }

@@ -7,7 +7,8 @@ Fails when the DLL exports anything but the functions corvane.h declares
 (CV_API), misses one of them, or imports from a DLL that Windows itself does
 not ship (a MinGW runtime DLL such as libstdc++-6.dll, libgcc_s_seh-1.dll or
 libwinpthread-1.dll would have to be shipped beside it); with VERSION, also
-when its version resource does not give that FileVersion.
+when its version resource does not give that FileVersion, or lacks the
+CompanyName and LegalCopyright that Windows shows in the file's properties.
 """
 import re
 import subprocess
@@ -45,10 +46,10 @@ def tables(objdump, dll):
     return exports, imports
 
 
-def file_version(dll):
-    """The FileVersion string of the version resource (UTF-16), or None."""
+def resource_string(dll, name):
+    """The string `name` of the version resource (UTF-16), or None."""
     data = open(dll, "rb").read()
-    key = "FileVersion".encode("utf-16-le") + b"\0\0"
+    key = name.encode("utf-16-le") + b"\0\0"
     at = data.find(key)
     if at < 0:
         return None
@@ -74,8 +75,16 @@ def main():
         problems.append("exported but not in corvane.h: " + name)
     for name in sorted(imports - SYSTEM_DLLS):
         problems.append("imports from a DLL Windows does not ship: " + name)
-    if version is not None and file_version(dll) != version:
-        problems.append("version resource: FileVersion %r, not %r" % (file_version(dll), version))
+    if version is not None:
+        if resource_string(dll, "FileVersion") != version:
+            problems.append("version resource: FileVersion %r, not %r"
+                            % (resource_string(dll, "FileVersion"), version))
+        if resource_string(dll, "CompanyName") != "The CorvaneLib developers":
+            problems.append("version resource: CompanyName %r"
+                            % resource_string(dll, "CompanyName"))
+        copyright_text = resource_string(dll, "LegalCopyright") or ""
+        if not copyright_text.startswith("Copyright (c) "):
+            problems.append("version resource: LegalCopyright %r" % copyright_text)
     if problems:
         print("\n".join(problems))
         return 1

@@ -52,6 +52,8 @@ namespace System {
 
 bool wine_present() { return false; }
 
+const char* linux_files_root() { return ""; }
+
 std::shared_ptr<IPlatformUtilities> make_platform() { return std::make_shared<LinuxUtilities>(); }
 
 std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities&) {

@@ -1,8 +1,9 @@
 // The Win32 side of the file-access seam (FileReader.h). Under Wine the
-// Linux machine's files are reached through the "Z:" drive, which maps the
-// host's "/": "Z:/proc/cpuinfo". Paths keep their forward slashes, which
-// Win32 takes as separators in an ordinary path (a "\\?\" path would take
-// them as part of a name). Texts are UTF-8 here and UTF-16 for Win32.
+// Linux machine's files are reached below a root (System::linux_files_root):
+// "\\?\unix/proc/cpuinfo" or "Z:/proc/cpuinfo". The forward slashes become
+// backslashes in the UTF-16 path that Win32 gets: an ordinary path takes
+// either, a "\\?\" path would take a forward slash as part of a name.
+// Texts are UTF-8 here and UTF-16 for Win32.
 #include "Platform/FileReader.h"
 
 #include <cstring>
@@ -16,7 +17,8 @@ const std::size_t INITIAL_SIZE = 16 * 1024;
 // Read by anyone, written or removed by anyone: a system file is never held up.
 const DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// `text` in UTF-16 in `wide`, NUL-terminated; false when it is not UTF-8.
+// `text` in UTF-16 in `wide`, NUL-terminated, its slashes backslashes; false
+// when it is not UTF-8.
 bool to_wide(const char* text, std::wstring& wide) {
     const int length = static_cast<int>(std::strlen(text));
     if (length == 0) {
@@ -27,11 +29,31 @@ bool to_wide(const char* text, std::wstring& wide) {
     if (units <= 0) return false;
     wide.resize(static_cast<std::size_t>(units));
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, length, &wide[0], units);
+    for (wchar_t& unit : wide) {
+        if (unit == L'/') unit = L'\\';
+    }
     return true;
+}
+
+// The thread-local reader and path buffer below are destroyed when their
+// thread ends, by this DLL's code. A host that unloads the DLL (an engine
+// reloading its plugins) would leave each thread that queried to run that
+// code after it is gone, and the thread would never end. So the DLL pins
+// itself in the process before a thread makes either: FreeLibrary then
+// leaves it loaded, as -z nodelete does for the Linux libraries.
+void stay_loaded() {
+    static const bool pinned = [] {
+        HMODULE self = nullptr;
+        return GetModuleHandleExW(
+                   GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                   reinterpret_cast<LPCWSTR>(&stay_loaded), &self) != 0;
+    }();
+    static_cast<void>(pinned);
 }
 
 // The path being opened, in UTF-16: one buffer per thread, kept for the next.
 std::wstring& wide_path() {
+    stay_loaded();
     thread_local std::wstring path;
     return path;
 }
@@ -92,6 +114,7 @@ bool FileReader::read_open_file(std::intptr_t handle, bool first_line_only) {
 }
 
 FileReader& FileReader::for_this_thread() {
+    stay_loaded();
     thread_local FileReader reader;
     return reader;
 }
@@ -115,7 +138,7 @@ DirectoryListing::DirectoryListing(FileReader& file, std::string_view root, std:
     path_ += '/';
 
     const std::size_t directory_length = wide.size();
-    wide += L"/*";
+    wide += L"\\*";
     HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, find_data(entries_),
                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search != INVALID_HANDLE_VALUE) {

@@ -6,8 +6,10 @@
 #include <cstdio>
 
 #include "Platform/CpuInfoReader.h"
+#include "Platform/FileReader.h"
 #include "Platform/LinuxUtilities.h"
 #include "Platform/PathPrefix.h"
+#include "Platform/Win32/CRuntimes.h"
 #include "Platform/Win32/NativePlatform.h"
 #include "Platform/Win32/WindowsApi.h"
 #include "Platform/WineUtilities.h"
@@ -35,30 +37,51 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
+// Under Wine, the first root through which /proc/cpuinfo reads as a file on
+// a disk (a sandbox may mask it with a device), or null. "\\?\unix" first:
+// it needs no drive mapping, and its opens cost a little less than Z:'s
+// (scripts/bench-wine.sh compares the two).
+const char* find_linux_files_root() {
+    if (!WineUtilities::is_wine_present()) return nullptr;
+    FileReader probe;
+    for (const char* root : {"\\\\?\\unix", "Z:"}) {
+        if (probe.read(std::string(root) + "/proc/cpuinfo", true)) return root;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 namespace System {
 
+const char* linux_files_root() {
+    static const char* const root = find_linux_files_root();
+    return root;
+}
+
 std::shared_ptr<IPlatformUtilities> make_platform() {
-    // Under Wine the machine is Linux: its files are read through "Z:".
-    if (WineUtilities::is_wine_present()) return std::make_shared<LinuxUtilities>();
+    // Under Wine the machine is Linux, when its files can be reached.
+    if (linux_files_root() != nullptr) return std::make_shared<LinuxUtilities>();
     return make_native_platform();
 }
 
 std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform) {
-    if (WineUtilities::is_wine_present()) {
+    if (linux_files_root() != nullptr) {
         return CpuInfoReader::read(path_prefix(), CpuInfoReader::Flags::LEFT_OUT);
     }
     return native_cpu_for_detection(platform);
 }
 
-bool cpu_from_file() { return WineUtilities::is_wine_present(); }
+bool cpu_from_file() { return linux_files_root() != nullptr; }
 
 // The C runtime keeps no count of a stream's waiting bytes for us to ask:
-// the stream is always flushed, which costs nothing when it holds none.
+// the stream is always flushed, which costs nothing when it holds none. The
+// library's own runtime (msvcrt, which a MinGW host shares), then every
+// other C runtime loaded in the process (an MSVC-built game's ucrtbase).
 void write_to_stream(EConsoleStream stream, std::string_view text) {
     const bool out = stream == EConsoleStream::OUT;
     std::fflush(out ? stdout : stderr);
+    CRuntimes::flush_loaded(out);
     write_all(out ? 1 : 2, text);
 }
 

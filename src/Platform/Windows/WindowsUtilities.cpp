@@ -4,6 +4,7 @@
 
 #include "Console.h"
 #include "Platform/Windows/ProcessorTopology.h"
+#include "Platform/WineUtilities.h"
 
 namespace CorvaneLib {
 
@@ -12,7 +13,8 @@ WindowsUtilities::WindowsUtilities(std::shared_ptr<WindowsSystem> system)
 
 WindowsUtilities::~WindowsUtilities() = default;
 
-bool WindowsUtilities::is_running_under_wine() { return false; }
+// This class answers under Wine too, where the Linux files cannot be reached.
+bool WindowsUtilities::is_running_under_wine() { return WineUtilities::is_wine_present(); }
 
 bool WindowsUtilities::is_linux() { return false; }
 

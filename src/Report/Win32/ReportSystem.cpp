@@ -1,6 +1,7 @@
 // The Windows side of ReportSystem.h. Under Wine the paths are the Linux
-// machine's below "Z:" (MachineFiles builds them from path_prefix()), with
-// forward slashes, which Win32 takes as separators. The same rules as on
+// machine's below "\\?\unix" or "Z:" (MachineFiles builds them from
+// path_prefix()), with forward slashes, which become backslashes for Win32
+// (a "\\?\" path takes a forward slash as part of a name). The same rules as on
 // Linux: only a file on a disk is opened for reading (a FIFO is a pipe and a
 // device a character file through Wine), read to its end whatever size it
 // reports, never more than one byte past the limit.
@@ -17,7 +18,7 @@ namespace {
 
 const DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// `text` (UTF-8) in UTF-16; empty when it is not UTF-8.
+// `text` (UTF-8) in UTF-16, its slashes backslashes; empty when it is not UTF-8.
 std::wstring to_wide(const std::string& text) {
     if (text.empty()) return std::wstring();
     const int length = static_cast<int>(text.size());
@@ -26,6 +27,9 @@ std::wstring to_wide(const std::string& text) {
     if (units <= 0) return std::wstring();
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, &wide[0], units);
+    for (wchar_t& unit : wide) {
+        if (unit == L'/') unit = L'\\';
+    }
     return wide;
 }
 
@@ -99,7 +103,7 @@ FileState ReportSystem::list_directory(const std::string& path, std::vector<std:
     if (attributes == INVALID_FILE_ATTRIBUTES) return state_of_error(GetLastError());
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return FileState::NOT_REGULAR;
     WIN32_FIND_DATAW data;
-    HANDLE search = FindFirstFileExW((wide + L"/*").c_str(), FindExInfoBasic, &data,
+    HANDLE search = FindFirstFileExW((wide + L"\\*").c_str(), FindExInfoBasic, &data,
                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
         // Not even "." matched: an empty directory.
