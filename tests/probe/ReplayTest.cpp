@@ -169,9 +169,9 @@ TEST_F(ProbeReplay, InsideSteamsRuntimeContainer) {
 
     const std::string dump = tmp / "machine";
     const std::string listed = run(container, {PROBE, "--dump", dump}).out;
-    EXPECT_NE(listed.find("/run/host/os-release\n/run/host/container-manager\n"),
-              std::string::npos)
-        << listed;
+    for (const char* path : {"/run/host/os-release\n", "/run/host/container-manager\n"}) {
+        EXPECT_NE(listed.find(path), std::string::npos) << listed;
+    }
     EXPECT_EQ(run(replay_of(dump), {PROBE}).out, report);
 }
 

@@ -162,11 +162,18 @@ with tempfile.TemporaryDirectory() as tmp:
     for path in copied:
         copy = target + path
         check("--dump", os.path.isfile(copy) and not os.path.islink(copy), copy)
-    # Files that do not change while the machine runs are copied byte for byte.
+    # Files that do not change while the machine runs are copied byte for byte,
+    # os-release files with only the lines of the keys a report keeps.
+    KEPT_KEYS = (b"NAME", b"ID", b"VERSION_ID", b"VERSION_CODENAME", b"PRETTY_NAME",
+                 b"VARIANT_ID", b"VERSION", b"ID_LIKE", b"VARIANT", b"BUILD_ID")
     for path in ("/etc/os-release", "/usr/lib/os-release", "/sys/class/dmi/id/sys_vendor"):
         if os.path.isfile(path) and os.access(path, os.R_OK):
             with open(path, "rb") as f, open(target + path, "rb") as g:
-                check("--dump", f.read() == g.read(), path + " differs")
+                original, copy = f.read(), g.read()
+            if "os-release" in path:
+                original = b"".join(line for line in original.splitlines(True)
+                                    if b"=" in line and line.split(b"=")[0] in KEPT_KEYS)
+            check("--dump", original == copy, path + " differs")
     # /proc/cpuinfo (whose numbers change) is copied whole: all its processors.
     def processors_in(path):
         with open(path) as f:
