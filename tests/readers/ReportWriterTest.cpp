@@ -121,6 +121,28 @@ TEST(JsonDocument, KeysOfAnyBytesStayValid) {
     EXPECT_TRUE(parsed.contains("/sys/" + FFFD + std::string("\0x", 2)));
 }
 
+// Names and paths are written so that a replay reads back their very bytes:
+// UTF-8 as it is, a byte that is no UTF-8 and a backslash escaped.
+TEST(JsonDocument, NamesAreWrittenReversibly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"BAT0", "BAT0"},
+        {"hid-\xc3\xa9t\xc3\xa9", "hid-\xc3\xa9t\xc3\xa9"},  // UTF-8 as it is
+        {"x\xfe", "x\\xFE"},
+        {"x\xff", "x\\xFF"},
+        {"a\\xFE", "a\\\\xFE"},  // a backslash that was in the name
+        {"\xc0\xaf/\\", "\\xC0\\xAF/\\\\"},
+    };
+    for (const auto& [name, written] : cases) {
+        EXPECT_EQ(JsonWriter::escape_name(name), written) << name;
+        EXPECT_EQ(JsonWriter::unescape_name(written), name) << written;
+        JsonWriter json;
+        json.string(JsonWriter::escape_name(name));
+        EXPECT_EQ(JsonWriter::unescape_name(Json::parse(json.text()).get<std::string>()), name);
+    }
+    // A name of an older report, with a backslash before anything else, reads as it was.
+    EXPECT_EQ(JsonWriter::unescape_name("a\\b\\x4"), "a\\b\\x4");
+}
+
 struct RedactCase {
     const char* name;
     std::string text;
