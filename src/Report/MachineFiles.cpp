@@ -104,7 +104,7 @@ private:
     // compares it.
     bool has_device_scope(const std::string& entry) {
         std::string scope;
-        return MachineFiles::read_file(root_ + entry + "/scope", 64, scope) == FileState::READ &&
+        return MachineFiles::read_file(root_ + entry + "/scope", largest_, scope) == FileState::READ &&
                TextRules::first_line(scope) == "Device";
     }
 

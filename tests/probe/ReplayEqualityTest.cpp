@@ -8,6 +8,8 @@
 
 #include <CorvaneLib/CorvaneLib.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -45,8 +47,22 @@ std::vector<std::string> entries_of(const std::string& dir) {
     return paths;
 }
 
+// The library's root is set once (it is kept for the process's life), to a
+// link that each case points at the tree it reports on.
+const std::string& root_link() {
+    static const std::string link = [] {
+        std::string pattern = (fs::temp_directory_path() / "corvane-equality-XXXXXX").string();
+        const std::string dir = ::mkdtemp(&pattern[0]) != nullptr ? pattern : "";
+        CorvaneLib::SystemRoot::replay(dir + "/root", "6.1.0-test");
+        return dir + "/root";
+    }();
+    return link;
+}
+
 std::string report_below(const std::string& root) {
-    CorvaneLib::SystemRoot::replay(root, "6.1.0-test");
+    std::error_code ignored;
+    fs::remove(root_link(), ignored);
+    fs::create_directory_symlink(root, root_link());
     return CorvaneLib::get_machine_report().c_str();
 }
 
@@ -71,7 +87,14 @@ void expect_replay_alike(const std::map<std::string, std::string>& fixtures) {
 
 class ReplayEquality : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(CorvaneLib::CV_Init()); }
+    void SetUp() override {
+        ASSERT_FALSE(root_link().empty());
+        ASSERT_TRUE(CorvaneLib::CV_Init());
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        fs::remove_all(fs::path(root_link()).parent_path(), ignored);
+    }
     TempDir tmp;
 };
 
