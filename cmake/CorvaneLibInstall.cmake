@@ -116,14 +116,7 @@ if(TARGET corvane-probe)
       COMPONENT probe
     )
   endif()
-  # Outside the system prefix the probe finds the library through its run
-  # path: relative to itself when the library dir is relative to the prefix,
-  # so the tree may move. A system install (and the Debian package) has none.
-  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-    set_target_properties(corvane-probe PROPERTIES INSTALL_RPATH "${CMAKE_INSTALL_LIBDIR}")
-  elseif(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    file(RELATIVE_PATH CORVANE_BIN_TO_LIB
-      "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
-    set_target_properties(corvane-probe PROPERTIES INSTALL_RPATH "$ORIGIN/${CORVANE_BIN_TO_LIB}")
-  endif()
+  # The probe links the library's objects, no shared library of the project,
+  # so it has no run path at all: an install run path would make CMake pad the
+  # build tree's with empty entries, which mean the current directory.
 endif()

@@ -206,3 +206,15 @@ write("smbios", "claw-board-first", rsmb([
     smbios_structure(1, [1, 2, 3, 4], ["Micro-Star International Co., Ltd.", "Claw A1M", "REV:1.0", "0000"]),
     END]))
 write("smbios", "no-strings", rsmb([smbios_structure(1, [0, 3], []), END]))
+
+# privacy: files the privacy rules change, as they are, and made-up private
+# values in every form the rules know.
+fixtures = pathlib.Path(__file__).resolve().parent.parent / "tests" / "fixtures"
+for name in ("input/steam-deck-bluetooth-controller-only.devices",
+             "input/laptop-bluetooth-mouse.devices", "os-release/steamos-3.7.16.os-release",
+             "os-release/almalinux-8.10.os-release", "cpuinfo/intel-i7-4800mq-laptop-8t-crlf.cpuinfo"):
+    write("privacy", name.split("/")[1], (fixtures / name).read_bytes())
+write("privacy", "private-values",
+      b'I: Bus=0005 Vendor=004c Product=0267 Version=0001\nN: Name="Alice\'s Magic Keyboard"\n'
+      b"P: Phys=DC-0C-2D-9F-13-A7\n U: Uniq=dc0c2d9f13a7\nU: Uniq=XX:XX:XX:XX:00:01\n"
+      b"B: EV=12001f\n\nNAME=x\nIMAGE_ID=alice\nSerial\t\t: 10000000c0ffee42\n")

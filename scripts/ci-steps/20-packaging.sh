@@ -145,6 +145,11 @@ unset LD_LIBRARY_PATH
 echo "--- Debian packages"
 (cd "$work/build" && cpack -G DEB)
 debs=("$work/build/packages/"*.deb)
+echo "--- run paths of the build, the install and the packages"
+deb_args=()
+for deb in "${debs[@]}"; do deb_args+=(--deb "$deb"); done
+python3 scripts/check-run-paths.py "${deb_args[@]}" "$work/build" "$prefix" ||
+  fail "a run path names the current directory"
 for deb in "${debs[@]}"; do
   dpkg-deb -f "$deb" Package Version Multi-Arch Depends
 done

@@ -94,6 +94,52 @@ std::size_t JsonWriter::string_size(std::string_view text) {
     return size;
 }
 
+std::string JsonWriter::escape_name(std::string_view bytes) {
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const unsigned char c = static_cast<unsigned char>(bytes[0]);
+        std::size_t length = sequence_length(bytes);
+        if (length == 0) {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 0xF];
+            length = 1;
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else {
+            out.append(bytes.data(), length);
+        }
+        bytes.remove_prefix(length);
+    }
+    return out;
+}
+
+std::string JsonWriter::unescape_name(std::string_view text) {
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+                   digit(text[i + 2]) >= 0 && digit(text[i + 3]) >= 0) {
+            out += static_cast<char>(digit(text[i + 2]) << 4 | digit(text[i + 3]));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::string JsonWriter::base64(std::string_view bytes) {
     static const char DIGITS[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -41,6 +41,17 @@ public:
     // Standard base64 (RFC 4648) with padding.
     static std::string base64(std::string_view bytes);
 
+    // A name or path as a report writes it, reversibly: valid UTF-8 as it
+    // is, but each byte that starts no valid UTF-8 sequence as "\xHH" and a
+    // backslash as "\\", so that two names never read alike (string()
+    // would make "x\xfe" and "x\xff" both "x" U+FFFD).
+    static std::string escape_name(std::string_view bytes);
+
+    // The bytes escape_name() wrote `text` from; a backslash before anything
+    // else stays, so that a name of an older report, written as it was,
+    // reads the same.
+    static std::string unescape_name(std::string_view text);
+
     // The length of the valid UTF-8 sequence that starts `bytes`, or 0.
     static std::size_t sequence_length(std::string_view bytes);
 

@@ -1,8 +1,10 @@
 #include "Report/MachineFiles.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Platform/DrmReader.h"
+#include "Platform/TextRules.h"
 #include "Report/Privacy.h"
 #include "Report/ReportSystem.h"
 
@@ -16,7 +18,14 @@ const char* const POWER_SUPPLY_MEMBERS[] = {"type",    "scope",  "online",
                                             "present", "status", "capacity"};
 const char* const CONNECTOR_MEMBERS[] = {"status", "enabled"};
 
-const char* const INPUT_DEVICES = "/proc/bus/input/devices";
+const char* const POWER_SUPPLY = "/sys/class/power_supply";
+
+// The files read before the listed directories and after them: the
+// processor, a container's host first, then the os-release standard's two
+// places, the container's manager; the input devices and the firmware vendor.
+const char* const FIRST_FILES[] = {"/proc/cpuinfo", "/run/host/os-release", "/etc/os-release",
+                                   "/usr/lib/os-release", "/run/host/container-manager"};
+const char* const LAST_FILES[] = {"/proc/bus/input/devices", "/sys/class/dmi/id/sys_vendor"};
 
 // What listing root + path found: its state and the names, sorted.
 struct Listing {
@@ -37,33 +46,52 @@ public:
 
     void file(const std::string& path) { file(path, path); }
 
-    // Reads root + real_path, reported as `shown_path`.
+    // Reads root + real_path, reported as `shown_path`, with what is private
+    // in it left out.
     void file(const std::string& shown_path, const std::string& real_path) {
         ReportedFile entry{shown_path, FileState::ABSENT, {}};
         entry.state = MachineFiles::read_file(root_ + real_path, largest_, entry.bytes);
-        if (entry.state == FileState::READ && real_path == INPUT_DEVICES) {
-            entry.bytes = Privacy::redact_input_devices(entry.bytes);
+        if (entry.state == FileState::READ) {
+            entry.bytes = Privacy::file(real_path, entry.bytes, stand_ins_);
         }
         result_.files.push_back(std::move(entry));
     }
 
     // Lists `path` and reads `members` of each entry that `wanted` accepts.
+    // The entries are shown by their names with hardware addresses replaced;
+    // a power supply that is a device's own battery by a stand-in.
     template <typename Members>
     void directory(const std::string& path, const Members& members,
                    bool (*wanted)(const std::string& name)) {
         Listing listing = list(root_, path);
         ReportedDirectory reported{path, listing.state, {}, 0};
+        std::vector<std::string> names;
         for (const std::string& name : listing.names) {
-            if (reported.names.size() == MachineFiles::MOST_ENTRIES ||
+            if (names.size() == MachineFiles::MOST_ENTRIES ||
                 name.size() > MachineFiles::LONGEST_NAME) {
                 ++reported.left_out;
                 continue;
             }
-            const std::string shown = stand_ins_.replace(name);
-            reported.names.push_back(shown);
-            if (!wanted(name)) continue;
+            names.push_back(name);
+        }
+        std::vector<bool> device_scope(names.size(), false);
+        if (path == POWER_SUPPLY) {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                device_scope[i] = has_device_scope(path + "/" + names[i]);
+            }
+        }
+        const std::vector<std::string> shown =
+            Privacy::power_supply_names(names, device_scope, stand_ins_);
+        // In the order shown, so that a stand-in tells nothing of the name.
+        std::vector<std::size_t> order(names.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return shown[a] < shown[b]; });
+        for (std::size_t i : order) {
+            reported.names.push_back(shown[i]);
+            if (!wanted(names[i])) continue;
             for (const char* member : members) {
-                file(path + "/" + shown + "/" + member, path + "/" + name + "/" + member);
+                file(path + "/" + shown[i] + "/" + member, path + "/" + names[i] + "/" + member);
             }
         }
         result_.directories.push_back(std::move(reported));
@@ -72,9 +100,17 @@ public:
     MachineFiles take() { return std::move(result_); }
 
 private:
+    // Whether the entry's "scope" reads "Device", as the battery reader
+    // compares it.
+    bool has_device_scope(const std::string& entry) {
+        std::string scope;
+        return MachineFiles::read_file(root_ + entry + "/scope", largest_, scope) == FileState::READ &&
+               TextRules::first_line(scope) == "Device";
+    }
+
     std::string root_;
     std::size_t largest_;
-    AddressStandIns stand_ins_;
+    StandIns stand_ins_;
     MachineFiles result_;
 };
 
@@ -111,17 +147,16 @@ FileState MachineFiles::read_file(const std::string& path, std::size_t largest,
 
 MachineFiles MachineFiles::collect(const std::string& root, std::size_t largest) {
     Collector collect(root, largest);
-    collect.file("/proc/cpuinfo");
-    // A container's host first, then the os-release standard's two places.
-    collect.file("/run/host/os-release");
-    collect.file("/etc/os-release");
-    collect.file("/usr/lib/os-release");
-    collect.file("/run/host/container-manager");
-    collect.directory("/sys/class/power_supply", POWER_SUPPLY_MEMBERS, any_entry);
+    for (const char* path : FIRST_FILES) collect.file(path);
+    collect.directory(POWER_SUPPLY, POWER_SUPPLY_MEMBERS, any_entry);
     collect.directory("/sys/class/drm", CONNECTOR_MEMBERS, external_connector);
-    collect.file(INPUT_DEVICES);
-    collect.file("/sys/class/dmi/id/sys_vendor");
+    for (const char* path : LAST_FILES) collect.file(path);
     return collect.take();
+}
+
+std::size_t MachineFiles::most_files() {
+    return std::size(FIRST_FILES) + std::size(LAST_FILES) +
+           MOST_ENTRIES * (std::size(POWER_SUPPLY_MEMBERS) + std::size(CONNECTOR_MEMBERS));
 }
 
 const ReportedFile* MachineFiles::find(const std::string& path) const {

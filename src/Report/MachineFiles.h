@@ -29,7 +29,7 @@ struct ReportedFile {
 struct ReportedDirectory {
     std::string path;                // e.g. "/sys/class/power_supply"
     FileState state;                 // READ when listed
-    std::vector<std::string> names;  // sorted, hardware addresses replaced
+    std::vector<std::string> names;  // as shown (see Privacy), sorted
     std::size_t left_out = 0;        // entries beyond the report's limits
 };
 
@@ -37,7 +37,7 @@ struct ReportedDirectory {
 // report: the processor, the os-release files, the power supplies and
 // display connectors by their listed names, the input devices and the
 // firmware vendor, and the container's host description. Nothing else is
-// read. Serial numbers and hardware addresses are left out (see Privacy).
+// read. What is private in them is left out or stands in (see Privacy).
 struct MachineFiles {
     // At most this many entries of a listed directory are reported, and no
     // name longer than LONGEST_NAME: the report has a size limit.
@@ -54,6 +54,9 @@ struct MachineFiles {
 
     // Reads one file without blocking, at most `largest` bytes.
     static FileState read_file(const std::string& path, std::size_t largest, std::string& bytes);
+
+    // The most files collect() reports: its own and each listed entry's.
+    static std::size_t most_files();
 
     // The file's entry, or null.
     const ReportedFile* find(const std::string& path) const;

@@ -236,12 +236,14 @@ void write_directories(JsonWriter& json, const MachineFiles& files) {
     json.key("directories");
     json.begin_object();
     for (const ReportedDirectory& directory : files.directories) {
-        json.key(directory.path);
+        json.key(JsonWriter::escape_name(directory.path));
         json.begin_object(true);
         if (directory.state == FileState::READ) {
             json.key("entries");
             json.begin_array();
-            for (const std::string& name : directory.names) json.string(name);
+            for (const std::string& name : directory.names) {
+                json.string(JsonWriter::escape_name(name));
+            }
             json.end_array();
             if (directory.left_out > 0) {
                 json.key("left_out");
@@ -288,7 +290,7 @@ std::vector<bool> files_that_fit(const MachineFiles& files, std::size_t room) {
     std::size_t needed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const ReportedFile& file = files.files[i];
-        const std::size_t least = JsonWriter::string_size(file.path) +
+        const std::size_t least = JsonWriter::string_size(JsonWriter::escape_name(file.path)) +
                                   value_size(file, Shown::STATE);
         needed += least;
         const Shown shown = shown_as(file);
@@ -315,7 +317,7 @@ void write_files(JsonWriter& json, const MachineFiles& files, std::size_t room) 
     for (std::size_t i = 0; i < files.files.size(); ++i) {
         const ReportedFile& file = files.files[i];
         const Shown shown = shown_as(file);
-        json.key(file.path);
+        json.key(JsonWriter::escape_name(file.path));
         json.begin_object(true);
         if (shown != Shown::STATE && !kept[i]) {
             json.key("state");

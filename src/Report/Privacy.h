@@ -1,43 +1,100 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace CorvaneLib {
 
-// What a machine report and a dump leave out so that they can be attached to
-// a public bug report: device serial numbers and hardware (Bluetooth, MAC)
-// addresses. None of it decides an answer of the library.
+class StandIns;
+
+// What a machine report and a dump keep of the files they show, so that they
+// can be attached to a public bug report. Each file keeps only what the
+// readers use: a value the readers never look at goes, and one that they look
+// at but that names the owner (a Bluetooth device's name, a serial number, a
+// hardware address) becomes a numbered stand-in. None of it changes an
+// answer of the library.
 class Privacy {
 public:
-    // The text of "/proc/bus/input/devices" with the value of every
-    // "U: Uniq=" line removed (a serial number or a Bluetooth address), and
-    // that of every "P: Phys=" line that holds a hardware address (a
-    // Bluetooth device's is its adapter's address). The lines themselves stay.
-    static std::string redact_input_devices(std::string_view text);
+    // The bytes of the system file `path` (as below "/") as they are shown:
+    // the input devices, /proc/cpuinfo, the os-release files and the
+    // container's manager by the rules below; any other file (one value the
+    // kernel writes: a power supply's state, a connector's status, the
+    // firmware's vendor) as it is.
+    static std::string file(std::string_view path, std::string_view bytes, StandIns& stand_ins);
 
-    // True when `text` holds six pairs of hex digits joined by ':'
-    // ("dc:0c:2d:9f:13:a7"), in either case.
+    // "/proc/bus/input/devices" with the lines the input reader uses: "I:",
+    // "S:" and "B:" as they are, "N:" for a device whose bus is known and is
+    // not Bluetooth, and blank lines (which part the devices). Any other
+    // "N:" name, a "P:" value that holds a hardware address and every "U:"
+    // value become stand-ins; every other line ("H:", a line with a leading
+    // blank) goes.
+    static std::string input_devices(std::string_view text, StandIns& stand_ins);
+
+    // An os-release file with the lines whose key the os-release reader
+    // takes, and ID_LIKE, VARIANT and BUILD_ID, which tell a developer the
+    // distribution; every other line (IMAGE_ID, URLs, comments) goes.
+    static std::string os_release(std::string_view text);
+
+    // /proc/cpuinfo without its "Serial" lines (an ARM board's serial number).
+    static std::string cpuinfo(std::string_view text);
+
+    // The container manager's first line ("pressure-vessel", "flatpak").
+    static std::string container_manager(std::string_view text);
+
+    // The first hardware address in `text` at or after `from`: six pairs of
+    // hex digits joined by ':' or by '-' ("dc:0c:2d:9f:13:a7",
+    // "DC-0C-2D-9F-13-A7"), or twelve hex digits alone ("dc0c2d9f13a7", with
+    // no hex digit on either side). False when there is none.
+    static bool find_hardware_address(std::string_view text, std::size_t from, std::size_t& at,
+                                      std::size_t& length);
+
     static bool holds_hardware_address(std::string_view text);
 
-    // Where the first hardware address in `text` starts, or npos.
-    static std::size_t find_hardware_address(std::string_view text);
-
-    // Length of a hardware address: "xx:xx:xx:xx:xx:xx".
-    static constexpr std::size_t ADDRESS_SIZE = 17;
+    // The names a listed power-supply directory shows, for `names` (sorted,
+    // as listed) whose entry `device_scope` says is a device's own battery
+    // (its "scope" reads "Device": a mouse's, a game pad's, a keyboard's,
+    // named after a serial number or an address). Those become
+    // "device-battery-1", "device-battery-2"... in that order (never a name
+    // another entry shows), except BAT0..BAT9, which the battery reader
+    // takes by name; the others keep theirs with their hardware addresses
+    // replaced.
+    static std::vector<std::string> power_supply_names(const std::vector<std::string>& names,
+                                                       const std::vector<bool>& device_scope,
+                                                       StandIns& stand_ins);
 };
 
-// Stand-ins for the hardware addresses in names (a game pad's battery is
-// "/sys/class/power_supply/ps-controller-battery-dc:0c:2d:9f:13:a7"): each
-// address becomes "XX:XX:XX:XX:<n>", numbered in the order first met, the
-// same address always the same stand-in. Names given in sorted order keep it.
-class AddressStandIns {
+// Numbered stand-ins for private values, the same value always the same
+// stand-in within one report or dump, numbered in the order first met.
+class StandIns {
 public:
-    std::string replace(std::string_view name);
+    // "XX:XX:XX:XX:00:01" for the first hardware address, whatever its form.
+    std::string address(std::string_view address);
+
+    // `name` with each hardware address in it replaced ("hid-XX:XX:XX:XX:00:01-battery").
+    std::string replace_addresses(std::string_view name);
+
+    // "Bluetooth device 1" for a device on Bluetooth, "input device 1" for
+    // one whose bus is not known.
+    std::string device_name(std::string_view name, bool bluetooth);
+
+    // True for a name device_name() gives, quoted or not: a report made from
+    // a replayed one keeps it, and so keeps the first report's numbers (as
+    // it keeps "serial-1", "XX:XX:XX:XX:00:01" and "device-battery-1").
+    static bool is_device_name(std::string_view name);
+
+    // "serial-1" for the first "U:" value that is no address.
+    std::string serial(std::string_view value);
 
 private:
-    std::vector<std::string> seen_;  // addresses in lower case, in the order met
+    // 1 for the first value of its kind.
+    static std::size_t number(std::vector<std::string>& seen, std::string value);
+
+    std::vector<std::string> addresses_;  // twelve lower-case hex digits
+    std::vector<std::string> bluetooth_names_;
+    std::vector<std::string> other_names_;
+    std::vector<std::string> serials_;
 };
 
 }  // namespace CorvaneLib

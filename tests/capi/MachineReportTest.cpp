@@ -124,6 +124,25 @@ Json parsed(const std::string& text) {
     return json;
 }
 
+// The lines of an os-release text a report keeps: those of the keys the
+// reader takes, and ID_LIKE, VARIANT and BUILD_ID.
+std::string os_release_kept(const std::string& text) {
+    static const std::vector<std::string> keys = {
+        "NAME",        "ID",         "VERSION_ID", "VERSION_CODENAME", "PRETTY_NAME",
+        "VARIANT_ID",  "VERSION",    "ID_LIKE",    "VARIANT",          "BUILD_ID"};
+    std::string kept;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::string key = line.substr(0, line.find('='));
+        if (line.find('=') != std::string::npos &&
+            std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            kept += line + (lines.eof() ? "" : "\n");
+        }
+    }
+    return kept;
+}
+
 // As corvane-e2e-host escapes a text field.
 std::string escaped(const std::string& text) {
     std::string out;
@@ -333,7 +352,7 @@ TEST_P(MachineReportOn, AnswersAreTheQueriesOwnAndTheReplayGivesThemBack) {
     EXPECT_EQ(files["/proc/cpuinfo"]["content"],
               read_whole(FIXTURES + "/cpuinfo/" + GetParam().machine.cpuinfo));
     EXPECT_EQ(files["/etc/os-release"]["content"],
-              read_whole(FIXTURES + "/os-release/" + GetParam().machine.os_release));
+              os_release_kept(read_whole(FIXTURES + "/os-release/" + GetParam().machine.os_release)));
     EXPECT_TRUE(files["/proc/bus/input/devices"].contains("content"));
     EXPECT_TRUE(files["/sys/class/dmi/id/sys_vendor"].contains("content"));
     if (in_container) {
@@ -409,45 +428,98 @@ std::string everything_below(const std::string& dir) {
 }
 
 // A Steam Deck with an Xbox controller on Bluetooth (its adapter's address in
-// Phys, its own in Uniq, a serial number in the Deck's Uniq lines) and a
-// DualSense whose battery entry is named after its address.
+// Phys, its own in Uniq, a serial number in the Deck's Uniq lines), a
+// DualSense whose battery entry is named after its address, a headset and a
+// keyboard named after their owner (BlueZ names the headset's media keys
+// "<name> (AVRCP)"), addresses in every form, game pads' and a keyboard's
+// batteries named after their serial numbers, an ARM-style serial number in
+// cpuinfo, an image named after its owner in os-release and a second line in
+// the container manager's file. None of it is in a report or a dump, and
+// both replay to the same answers.
 TEST_F(MachineReport, NothingPrivateInAReportOrADump) {
     Machine deck = HANDHELD_DECK;
     deck.input = "steam-deck-bluetooth-controller-only.devices";
     const std::string pad = "ps-controller-battery-48:18:8d:24:b6:a9";
+    const std::vector<std::string> serial_batteries = {
+        "hid-3C0A1B2D4E5F6A7B-battery", "steam-controller-FXB996050187C-battery",
+        "asus-keyboard-N6CY2Q01H05W-battery"};
+    for (const std::string& entry : serial_batteries) {
+        deck.power_supply.push_back({entry + "/type", "Battery\n"});
+        deck.power_supply.push_back({entry + "/scope", "Device\n"});
+        deck.power_supply.push_back({entry + "/capacity", "60\n"});
+    }
     deck.power_supply.push_back({pad + "/type", "Battery\n"});
     deck.power_supply.push_back({pad + "/scope", "Device\n"});
     deck.power_supply.push_back({pad + "/capacity", "35\n"});
-    const std::vector<std::string> secrets = {"b0:0c:9d:a8:3a:c8", "0c:35:26:db:d7:ff",
-                                              "123456789ABCDEF", "48:18:8d:24:b6:a9"};
-    const std::string input = read_whole(FIXTURES + "/input/" + deck.input);
+    const std::string input =
+        read_whole(FIXTURES + "/input/" + deck.input) +
+        "\nI: Bus=0005 Vendor=0000 Product=0000 Version=0000\n"
+        "N: Name=\"Alice's AirPods Pro (AVRCP)\"\nP: Phys=dc0c2d9f13a7\n"
+        "S: Sysfs=/devices/virtual/input/input150\nU: Uniq=\nB: EV=100007\n\n"
+        "I: Bus=0005 Vendor=004c Product=0267 Version=0001\n"
+        "N: Name=\"Alice's Magic Keyboard\"\nP: Phys=DC-0C-2D-9F-13-A7\n"
+        "S: Sysfs=/devices/virtual/misc/uhid/0005:004C:0267.0012/input/input151\n"
+        " U: Uniq=a4:83:e7:11:22:33\nB: EV=12001f\n";
+    const std::string cpuinfo = read_whole(FIXTURES + "/cpuinfo/" + deck.cpuinfo) +
+                                "Serial\t\t: 10000000c0ffee42\n";
+    const std::string os_release = read_whole(FIXTURES + "/os-release/" + deck.os_release) +
+                                   "IMAGE_ID=alice-gaming-rig\n";
+    const std::vector<std::string> secrets = {
+        "b0:0c:9d:a8:3a:c8", "0c:35:26:db:d7:ff", "123456789ABCDEF", "48:18:8d:24:b6:a9",
+        "dc0c2d9f13a7",      "DC-0C-2D-9F-13-A7", "a4:83:e7:11:22:33", "Alice",
+        "3C0A1B2D4E5F6A7B",  "FXB996050187C",     "N6CY2Q01H05W",     "c0ffee42",
+        "alice-gaming-rig",  "secret-host"};
     for (const std::string& secret : secrets) {
-        ASSERT_TRUE(contains_ignoring_case(input + pad, secret)) << "fixture lacks " << secret;
+        ASSERT_TRUE(contains_ignoring_case(input + pad + cpuinfo + os_release +
+                                               serial_batteries[0] + serial_batteries[1] +
+                                               serial_batteries[2] + "secret-host",
+                                           secret))
+            << "fixture lacks " << secret;
     }
 
-    MountNamespace machine(fixtures_of(deck, tmp));
+    std::map<std::string, std::string> fixtures = fixtures_of(deck, tmp);
+    fixtures["/proc/bus/input/devices"] = tmp.write("devices", input);
+    fixtures["/proc/cpuinfo"] = tmp.write("cpuinfo", cpuinfo);
+    fixtures["/etc/os-release"] = tmp.write("os-release", os_release);
+    fixtures["/run/host/container-manager"] = tmp.write("manager", "podman\nsecret-host\n");
+    MountNamespace machine(fixtures);
     const std::string report_text = report_text_of(run(machine, {C_HOST, "report"}));
     ASSERT_FALSE(report_text.empty());
     const std::string dump = tmp / "dump";
     const std::string dump_listing = run(machine, {PROBE, "--dump", dump}).out;
+    const std::string dumped = everything_below(dump);
     for (const std::string& secret : secrets) {
         EXPECT_FALSE(contains_ignoring_case(report_text, secret)) << secret << " in the report";
         EXPECT_FALSE(contains_ignoring_case(dump_listing, secret)) << secret << " in --dump";
-        EXPECT_FALSE(contains_ignoring_case(everything_below(dump), secret))
-            << secret << " in the dump";
+        EXPECT_FALSE(contains_ignoring_case(dumped, secret)) << secret << " in the dump";
     }
 
-    // The lines stay, only their values go; the answers do not change.
+    // The values stand in; the answers do not change.
     const Json report = parsed(report_text);
     const std::string devices = report["files"]["/proc/bus/input/devices"]["content"];
-    EXPECT_NE(devices.find("P: Phys=\nS: Sysfs=/devices/virtual/misc/uhid/"), std::string::npos);
+    EXPECT_NE(devices.find("N: Name=\"Valve Software Steam Controller\""), std::string::npos);
+    EXPECT_NE(devices.find("N: Name=\"Bluetooth device 1\"\nP: Phys=XX:XX:XX:XX:00:0"),
+              std::string::npos);
+    EXPECT_NE(devices.find("P: Phys=XX:XX:XX:XX:00:0"), std::string::npos);
     EXPECT_EQ(devices.find("U: Uniq=1"), std::string::npos);
+    EXPECT_EQ(report["system"]["container_manager"], "podman");
     EXPECT_EQ(host_lines_of(report["answers"]), host_run(machine).values);
-    EXPECT_TRUE(report["files"].contains("/sys/class/power_supply/"
-                                         "ps-controller-battery-XX:XX:XX:XX:00:01/capacity"));
+    const Json& power = report["directories"]["/sys/class/power_supply"]["entries"];
+    for (const char* entry : {"device-battery-1", "device-battery-2", "device-battery-3",
+                              "device-battery-4"}) {
+        EXPECT_NE(std::find(power.begin(), power.end(), entry), power.end()) << entry;
+        EXPECT_TRUE(report["files"].contains(std::string("/sys/class/power_supply/") + entry +
+                                             "/capacity"))
+            << entry;
+    }
     const Json replayed = parsed(replay(save(report_text), {"--report"}));
     EXPECT_EQ(replayed["answers"], report["answers"]);
     EXPECT_EQ(replayed["texts"], report["texts"]);
+    EXPECT_EQ(replayed["files"], report["files"]);
+    // The dump replays as the report does.
+    for (const std::string& path : {"/proc/cpuinfo", "/etc/os-release", "/proc/bus/input/devices"}) {
+        EXPECT_EQ(read_whole(dump + path), report["files"][path]["content"]) << path;
+    }
 }
 
 std::string base64_decoded(const std::string& text) {

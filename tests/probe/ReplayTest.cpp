@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -169,9 +171,9 @@ TEST_F(ProbeReplay, InsideSteamsRuntimeContainer) {
 
     const std::string dump = tmp / "machine";
     const std::string listed = run(container, {PROBE, "--dump", dump}).out;
-    EXPECT_NE(listed.find("/run/host/os-release\n/run/host/container-manager\n"),
-              std::string::npos)
-        << listed;
+    for (const char* path : {"/run/host/os-release\n", "/run/host/container-manager\n"}) {
+        EXPECT_NE(listed.find(path), std::string::npos) << listed;
+    }
     EXPECT_EQ(run(replay_of(dump), {PROBE}).out, report);
 }
 
@@ -189,4 +191,31 @@ TEST_F(ProbeReplay, NoContainer) {
         << report;
     EXPECT_NE(run(fixtures_of(laptop, tmp), {PROBE, "--json"}).out.find("\"runtime\": null"),
               std::string::npos);
+}
+
+// Two power supplies whose names differ only in a byte that is no UTF-8
+// ("x\xfe", "x\xff"): the report keeps them apart, so that its replay reads
+// the same battery (the smaller name) and gives the same answers.
+TEST_F(ProbeReplay, NamesThatAreNoUtf8StayApart) {
+    for (const auto& [name, capacity] : {std::pair<std::string, std::string>{"x\xfe", "10\n"},
+                                         {"x\xff", "90\n"}}) {
+        tmp.write("power_supply/" + name + "/type", "Battery\n");
+        tmp.write("power_supply/" + name + "/capacity", capacity);
+        tmp.write("power_supply/" + name + "/status", "Discharging\n");
+    }
+    const std::string report =
+        run({{"/sys/class/power_supply", tmp / "power_supply"}}, {PROBE, "--report"}).out;
+    const nlohmann::json parsed = nlohmann::json::parse(report, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << report;
+    EXPECT_EQ(parsed["answers"]["battery"]["battery_percent"], 10);
+    EXPECT_EQ(parsed["directories"]["/sys/class/power_supply"]["entries"],
+              (nlohmann::json{"x\\xFE", "x\\xFF"}));
+    const std::string saved = tmp.write("report.json", report);
+
+    const std::string again = run({}, {PROBE, "--replay", saved, "--report"}).out;
+    const nlohmann::json replayed = nlohmann::json::parse(again, nullptr, false);
+    ASSERT_FALSE(replayed.is_discarded()) << again;
+    EXPECT_EQ(replayed["answers"], parsed["answers"]);
+    EXPECT_EQ(replayed["files"], parsed["files"]);
+    EXPECT_EQ(replayed["directories"], parsed["directories"]);
 }

@@ -3,11 +3,14 @@
 
 Usage: probe_test.py PROBE PROJECT_VERSION
 """
+import base64
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 PROBE, VERSION = sys.argv[1], sys.argv[2]
 BANNER = "Corvane V%s ready" % VERSION
@@ -162,11 +165,18 @@ with tempfile.TemporaryDirectory() as tmp:
     for path in copied:
         copy = target + path
         check("--dump", os.path.isfile(copy) and not os.path.islink(copy), copy)
-    # Files that do not change while the machine runs are copied byte for byte.
+    # Files that do not change while the machine runs are copied byte for byte,
+    # os-release files with only the lines of the keys a report keeps.
+    KEPT_KEYS = (b"NAME", b"ID", b"VERSION_ID", b"VERSION_CODENAME", b"PRETTY_NAME",
+                 b"VARIANT_ID", b"VERSION", b"ID_LIKE", b"VARIANT", b"BUILD_ID")
     for path in ("/etc/os-release", "/usr/lib/os-release", "/sys/class/dmi/id/sys_vendor"):
         if os.path.isfile(path) and os.access(path, os.R_OK):
             with open(path, "rb") as f, open(target + path, "rb") as g:
-                check("--dump", f.read() == g.read(), path + " differs")
+                original, copy = f.read(), g.read()
+            if "os-release" in path:
+                original = b"".join(line for line in original.splitlines(True)
+                                    if b"=" in line and line.split(b"=")[0] in KEPT_KEYS)
+            check("--dump", original == copy, path + " differs")
     # /proc/cpuinfo (whose numbers change) is copied whole: all its processors.
     def processors_in(path):
         with open(path) as f:
@@ -182,6 +192,147 @@ with tempfile.TemporaryDirectory() as tmp:
     open(plain, "w").close()
     r = run("--dump", os.path.join(plain, "below"))
     check("--dump into a file", r.returncode == 1 and "cannot write" in r.stderr, r.stderr)
+
+# ---- What the probe prints is safe for a terminal ----
+def run_bytes(*args, env=None):
+    return subprocess.run([PROBE, *args], capture_output=True, timeout=60, env=env)
+
+
+def terminal_safe(data):
+    """None when `data` holds no control code but line breaks and is UTF-8."""
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError as error:
+        return "invalid UTF-8: %s" % error
+    bad = [c for c in text if (ord(c) < 0x20 and c != "\n") or 0x7f <= ord(c) <= 0x9f]
+    return "control codes %r" % bad[:5] if bad else None
+
+
+ESCAPES = "\x1b]52;c;ZXZpbA==\x07\x1b[2J\x7f\u009b31m"
+with tempfile.TemporaryDirectory() as tmp:
+    hostile = {
+        "format": 1,
+        "files": {
+            "/proc/cpuinfo": {"content": "processor\t: 0\nvendor_id\t: Genuine%s\n"
+                              "model name\t: Evil %s CPU\nflags\t\t: fpu s%sse\n"
+                              "cpu cores\t: 1\n" % (ESCAPES, ESCAPES, ESCAPES)},
+            "/etc/os-release": {"content_base64": base64.b64encode(
+                b'NAME="Bad\x1b]0;title\x07\xff\xfe OS"\nVERSION="1"\nID=x\x9b\n').decode()},
+            "/run/host/container-manager": {"content": "podman\x1b[31m\n"},
+        },
+    }
+    saved = os.path.join(tmp, "hostile.json")
+    with open(saved, "w") as f:
+        json.dump(hostile, f)
+    for args in ([], ["--flags"], ["--json", "--flags"], ["--report"]):
+        r = run_bytes("--replay", saved, *args)
+        name = "--replay of control codes " + " ".join(args)
+        check(name, r.returncode == 0, r.stderr[-300:])
+        check(name, terminal_safe(r.stdout) is None, terminal_safe(r.stdout))
+        check(name, terminal_safe(r.stderr) is None, terminal_safe(r.stderr))
+        if args and args[0] == "--json":
+            check(name, "Evil " + ESCAPES + " CPU" ==
+                  json.loads(r.stdout)["cpu"]["model_name"], "the JSON reads back otherwise")
+        elif not args:
+            check(name, b'"Evil \\x1b]52;c;ZXZpbA==\\x07\\x1b[2J\\x7f\\u009b31m CPU"' in r.stdout,
+                  r.stdout[-800:])
+    # Paths in error lines: of the command line and of a report.
+    bad_path = os.path.join(tmp, "no\x1b]52;c;eA==\x07.json")
+    r = run_bytes("--replay", bad_path)
+    check("error line of a path", r.returncode == 1 and b"no\\x1b]52" in r.stderr, r.stderr)
+    check("error line of a path", terminal_safe(r.stderr) is None, terminal_safe(r.stderr))
+    with open(saved, "w") as f:
+        json.dump({"format": 1, "files": {"/../\x1b[31m\u009b": {"content": "x"}}}, f)
+    r = run_bytes("--replay", saved)
+    check("error line of a report's path", r.returncode == 1, r.stderr)
+    check("error line of a report's path", terminal_safe(r.stderr) is None,
+          terminal_safe(r.stderr))
+
+# ---- --replay takes no more than a machine report can be ----
+with tempfile.TemporaryDirectory() as tmp:
+    env = dict(os.environ, TMPDIR=os.path.join(tmp, "tmp"))
+    os.mkdir(env["TMPDIR"])
+    saved = os.path.join(tmp, "big.json")
+    too_many = {"format": 1, "files": {"/f%d" % n: {"content": ""} for n in range(3000)}}
+    too_many_entries = {"format": 1, "directories": {
+        "/sys/class/power_supply": {"entries": ["e%d" % n for n in range(1000)]}}}
+    for name, text, reason in (
+            ("3 MiB", '{"format": 1, "padding": "%s"}' % ("x" * (3 << 20)), "larger than"),
+            ("3000 files", json.dumps(too_many), "more files"),
+            ("1000 entries", json.dumps(too_many_entries), "more entries"),
+            ("deep nesting", '{"format": 1, "x": %s%s}' % ("[" * 100000, "]" * 100000),
+             "nested deeper")):
+        with open(saved, "w") as f:
+            f.write(text)
+        r = run_bytes("--replay", saved, "--report", env=env)
+        check("--replay of " + name, r.returncode == 1 and reason.encode() in r.stderr,
+              r.stderr[-300:])
+        check("--replay of " + name, os.listdir(env["TMPDIR"]) == [], "a tree was left")
+
+# ---- The replay's tree goes however the probe ends ----
+with tempfile.TemporaryDirectory() as tmp:
+    env = dict(os.environ, TMPDIR=os.path.join(tmp, "tmp"))
+    os.mkdir(env["TMPDIR"])
+    saved = os.path.join(tmp, "report.json")
+    cpuinfo = "".join("processor\t: %d\nvendor_id\t: GenuineIntel\nflags\t\t: fpu\n\n" % n
+                      for n in range(9000))
+    with open(saved, "w") as f:
+        json.dump({"format": 1, "files": {"/proc/cpuinfo": {"content": cpuinfo}}}, f)
+    # Standard output a pipe already closed: SIGPIPE at the first write.
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    p = subprocess.Popen([PROBE, "--replay", saved, "--report"], stdout=write_end,
+                         stderr=subprocess.DEVNULL, env=env)
+    os.close(write_end)
+    p.wait(timeout=60)
+    check("--replay into a closed pipe", p.returncode == -signal.SIGPIPE, p.returncode)
+    check("--replay into a closed pipe", os.listdir(env["TMPDIR"]) == [],
+          "left %s" % os.listdir(env["TMPDIR"]))
+    # Ended while it writes the report to a pipe nobody reads.
+    for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        p = subprocess.Popen([PROBE, "--replay", saved, "--report"], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, env=env)
+        deadline = time.time() + 30
+        while not os.listdir(env["TMPDIR"]) and time.time() < deadline and p.poll() is None:
+            time.sleep(0.01)
+        time.sleep(0.3)  # into its write, which the full pipe holds
+        name = "--replay ended by %s" % signal.Signals(ending).name
+        check(name, p.poll() is None and os.listdir(env["TMPDIR"]) != [],
+              "the replay ended before it could be stopped")
+        p.send_signal(ending)
+        p.communicate(timeout=60)
+        check(name, p.returncode == -ending, p.returncode)
+        check(name, os.listdir(env["TMPDIR"]) == [], "left %s" % os.listdir(env["TMPDIR"]))
+
+# ---- --dump writes nothing through a link ----
+with tempfile.TemporaryDirectory() as tmp:
+    victim = os.path.join(tmp, "victim")
+    os.mkdir(victim)
+    with open(os.path.join(victim, "cpuinfo"), "w") as f:
+        f.write("precious\n")
+    # A directory there already, with a link in it where the dump writes.
+    trap = os.path.join(tmp, "trap")
+    os.mkdir(trap)
+    os.symlink(victim, os.path.join(trap, "proc"))
+    r = run("--dump", trap)
+    check("--dump into a directory with a link", r.returncode == 1 and "cannot write" in r.stderr,
+          r.stderr)
+    # The directory itself a link to an empty one.
+    empty = os.path.join(tmp, "empty")
+    os.mkdir(empty)
+    link = os.path.join(tmp, "link")
+    os.symlink(empty, link)
+    r = run("--dump", link)
+    check("--dump into a link", r.returncode == 1 and "cannot write" in r.stderr, r.stderr)
+    check("--dump into a link", os.listdir(empty) == [], os.listdir(empty))
+    with open(os.path.join(victim, "cpuinfo")) as f:
+        check("--dump through a link", f.read() == "precious\n", "the file a link names changed")
+    check("--dump through a link", os.listdir(victim) == ["cpuinfo"], os.listdir(victim))
+    # An empty directory of one's own is taken.
+    r = run("--dump", empty)
+    check("--dump into an empty directory", r.returncode == 0, r.stderr)
+    check("--dump into an empty directory", os.path.isfile(os.path.join(empty, "proc/cpuinfo")),
+          os.listdir(empty))
 
 for failure in failures:
     print("FAIL", failure)

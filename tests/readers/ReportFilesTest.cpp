@@ -50,6 +50,7 @@ TEST(ReportFiles, ReadsWhatTheQueriesReadAndTellsEachState) {
     root.write("sys/class/power_supply/BAT0/status", "Charging\n");
     root.write("sys/class/power_supply/BAT0/capacity", "80\n");
     root.write("sys/class/power_supply/hid-aa:bb:cc:dd:ee:ff-battery/capacity", "35\n");
+    root.write("sys/class/power_supply/hid-FXB996050187C-battery/scope", "Device\n");
     root.write("sys/class/drm/card0-eDP-1/status", "connected\n");
     root.write("sys/class/drm/card0-DP-1/status", "connected\n");
     root.write("sys/class/drm/card0-DP-1/enabled", "enabled\n");
@@ -61,9 +62,12 @@ TEST(ReportFiles, ReadsWhatTheQueriesReadAndTellsEachState) {
     const MachineFiles files = MachineFiles::collect(root.path(), 1000);
 
     const std::string pad = "/sys/class/power_supply/hid-XX:XX:XX:XX:00:01-battery";
-    std::vector<std::string> expected = {"/proc/cpuinfo", "/run/host/os-release", "/etc/os-release",
-                                         "/usr/lib/os-release", "/run/host/container-manager"};
-    for (const std::string& entry : {std::string("/sys/class/power_supply/BAT0"), pad}) {
+    std::vector<std::string> expected = {"/proc/cpuinfo", "/run/host/os-release",
+                                         "/etc/os-release", "/usr/lib/os-release",
+                                         "/run/host/container-manager"};
+    // A device's own battery by a stand-in, in the order of the names shown.
+    const std::string mouse = "/sys/class/power_supply/device-battery-1";
+    for (const std::string& entry : {std::string("/sys/class/power_supply/BAT0"), mouse, pad}) {
         for (const char* member : {"type", "scope", "online", "present", "status", "capacity"}) {
             expected.push_back(entry + "/" + member);
         }
@@ -82,14 +86,18 @@ TEST(ReportFiles, ReadsWhatTheQueriesReadAndTellsEachState) {
     EXPECT_EQ(file_of(files, "/run/host/os-release").state, FileState::ABSENT);
     EXPECT_EQ(file_of(files, "/sys/class/power_supply/BAT0/type").state, FileState::ABSENT);
     EXPECT_EQ(file_of(files, pad + "/capacity").bytes, "35\n");
-    EXPECT_EQ(file_of(files, "/proc/bus/input/devices").bytes, "I: Bus=0005\nU: Uniq=\n");
+    EXPECT_EQ(file_of(files, mouse + "/scope").bytes, "Device\n");
+    // The pad's address stands in alike in its battery's name and its Uniq.
+    EXPECT_EQ(file_of(files, "/proc/bus/input/devices").bytes,
+              "I: Bus=0005\nU: Uniq=XX:XX:XX:XX:00:01\n");
     EXPECT_EQ(file_of(files, "/sys/class/dmi/id/sys_vendor").state, FileState::TOO_LARGE);
     EXPECT_EQ(file_of(files, "/sys/class/dmi/id/sys_vendor").bytes, "");
 
     ASSERT_EQ(files.directories.size(), 2u);
     const ReportedDirectory& power = files.directories[0];
     EXPECT_EQ(power.path, "/sys/class/power_supply");
-    EXPECT_EQ(power.names, (std::vector<std::string>{"BAT0", "hid-XX:XX:XX:XX:00:01-battery"}));
+    EXPECT_EQ(power.names, (std::vector<std::string>{"BAT0", "device-battery-1",
+                                                     "hid-XX:XX:XX:XX:00:01-battery"}));
     EXPECT_EQ(files.directories[1].names,
               (std::vector<std::string>{"card0-DP-1", "card0-eDP-1", "version"}));
 }

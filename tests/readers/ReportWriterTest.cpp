@@ -1,7 +1,8 @@
 // The machine report's text rules: JSON strings from any bytes, base64, the
-// layout of a document, and what the privacy rules remove.
+// layout of a document, and what the privacy rules keep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "Report/JsonWriter.h"
 #include "Report/Privacy.h"
 
-using CorvaneLib::AddressStandIns;
 using CorvaneLib::JsonWriter;
 using CorvaneLib::Privacy;
 using Json = nlohmann::json;
@@ -121,57 +121,170 @@ TEST(JsonDocument, KeysOfAnyBytesStayValid) {
     EXPECT_TRUE(parsed.contains("/sys/" + FFFD + std::string("\0x", 2)));
 }
 
+// Names and paths are written so that a replay reads back their very bytes:
+// UTF-8 as it is, a byte that is no UTF-8 and a backslash escaped.
+TEST(JsonDocument, NamesAreWrittenReversibly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"BAT0", "BAT0"},
+        {"hid-\xc3\xa9t\xc3\xa9", "hid-\xc3\xa9t\xc3\xa9"},  // UTF-8 as it is
+        {"x\xfe", "x\\xFE"},
+        {"x\xff", "x\\xFF"},
+        {"a\\xFE", "a\\\\xFE"},  // a backslash that was in the name
+        {"\xc0\xaf/\\", "\\xC0\\xAF/\\\\"},
+    };
+    for (const auto& [name, written] : cases) {
+        EXPECT_EQ(JsonWriter::escape_name(name), written) << name;
+        EXPECT_EQ(JsonWriter::unescape_name(written), name) << written;
+        JsonWriter json;
+        json.string(JsonWriter::escape_name(name));
+        EXPECT_EQ(JsonWriter::unescape_name(Json::parse(json.text()).get<std::string>()), name);
+    }
+    // A name of an older report, with a backslash before anything else, reads as it was.
+    EXPECT_EQ(JsonWriter::unescape_name("a\\b\\x4"), "a\\b\\x4");
+}
+
 struct RedactCase {
     const char* name;
     std::string text;
     std::string redacted;
 };
 
-const std::vector<RedactCase> REDACT_CASES = {
-    {"UniqValueRemoved", "U: Uniq=FXB996050187C\n", "U: Uniq=\n"},
-    {"BluetoothUniqRemoved", "U: Uniq=0c:35:26:db:d7:ff\n", "U: Uniq=\n"},
-    {"EmptyUniqKept", "U: Uniq=\n", "U: Uniq=\n"},
-    {"PhysWithAnAddressRemoved", "P: Phys=b0:0c:9d:a8:3a:c8\n", "P: Phys=\n"},
-    {"PhysWithAnAddressInside", "P: Phys=hci0/B0:0C:9D:A8:3A:C8/input0\n", "P: Phys=\n"},
-    {"UsbPhysKept", "P: Phys=usb-0000:04:00.3-3/input0\n", "P: Phys=usb-0000:04:00.3-3/input0\n"},
-    {"CarriageReturnKept", "U: Uniq=123\r\nP: Phys=aa:bb:cc:dd:ee:ff\r\n",
-     "U: Uniq=\r\nP: Phys=\r\n"},
-    {"LastLineWithoutBreak", "N: Name=\"pad\"\nU: Uniq=123", "N: Name=\"pad\"\nU: Uniq="},
-    {"BlankAfterTheColon", "U:\tUniq=123\n", "U:\tUniq=\n"},
-    {"OtherLinesUntouched", "N: Name=\"aa:bb:cc:dd:ee:ff\"\nS: Sysfs=/x\n",
-     "N: Name=\"aa:bb:cc:dd:ee:ff\"\nS: Sysfs=/x\n"},
-    {"NotALineStart", "I: Bus=0005 U: Uniq=123\n", "I: Bus=0005 U: Uniq=123\n"},
+// The input devices keep what the reader uses; names, addresses and serial
+// numbers that tell whose the devices are become stand-ins.
+const std::vector<RedactCase> INPUT_CASES = {
+    {"UsbDeviceKeepsItsName",
+     "I: Bus=0003 Vendor=046d Product=c52b Version=0111\nN: Name=\"Logitech USB Receiver\"\n"
+     "P: Phys=usb-0000:04:00.3-3/input0\nS: Sysfs=/devices/x/input/input7\nU: Uniq=\n"
+     "H: Handlers=kbd event7\nB: EV=120013\nB: KEY=7cdb000000000000 0\n\n",
+     "I: Bus=0003 Vendor=046d Product=c52b Version=0111\nN: Name=\"Logitech USB Receiver\"\n"
+     "P: Phys=usb-0000:04:00.3-3/input0\nS: Sysfs=/devices/x/input/input7\nU: Uniq=\n"
+     "B: EV=120013\nB: KEY=7cdb000000000000 0\n\n"},
+    {"BluetoothNamesAndAddressesStandIn",
+     "I: Bus=0005 Vendor=004c Product=0269 Version=0100\nN: Name=\"Alice's Magic Keyboard\"\n"
+     "P: Phys=dc:0c:2d:9f:13:a7\nU: Uniq=48:18:8d:24:b6:a9\n\n"
+     "I: Bus=0005 Vendor=0000 Product=0000 Version=0000\n"
+     "N: Name=\"Alice's AirPods Pro (AVRCP)\"\nP: Phys=DC-0C-2D-9F-13-A7\nU: Uniq=\n\n"
+     "I: Bus=0005 Vendor=054c Product=0ce6 Version=8100\nN: Name=\"Alice's Magic Keyboard\"\n"
+     "P: Phys=dc0c2d9f13a7\n",
+     "I: Bus=0005 Vendor=004c Product=0269 Version=0100\nN: Name=\"Bluetooth device 1\"\n"
+     "P: Phys=XX:XX:XX:XX:00:01\nU: Uniq=XX:XX:XX:XX:00:02\n\n"
+     "I: Bus=0005 Vendor=0000 Product=0000 Version=0000\n"
+     "N: Name=\"Bluetooth device 2\"\nP: Phys=XX:XX:XX:XX:00:01\nU: Uniq=\n\n"
+     "I: Bus=0005 Vendor=054c Product=0ce6 Version=8100\nN: Name=\"Bluetooth device 1\"\n"
+     "P: Phys=XX:XX:XX:XX:00:01\n"},
+    {"SerialNumbersStandIn", "I: Bus=0003\nU: Uniq=FXB996050187C\nU:\tUniq=FXB996050187C\n",
+     "I: Bus=0003\nU: Uniq=serial-1\nU: Uniq=serial-1\n"},
+    {"AddressInsidePhys", "I: Bus=0005\nP: Phys=hci0/B0:0C:9D:A8:3A:C8/input0\n",
+     "I: Bus=0005\nP: Phys=XX:XX:XX:XX:00:01\n"},
+    {"NameOfAnUnknownBus", "N: Name=\"Alice's pad\"\nI: Bus=zz\nN: Name=\"Bob's pad\"\n",
+     "N: Name=\"input device 1\"\nI: Bus=zz\nN: Name=\"input device 2\"\n"},
+    {"LinesWithALeadingBlankGo", "I: Bus=0003\n U: Uniq=FXB996050187C\n\tN: Name=\"Alice\"\nx\n",
+     "I: Bus=0003\n"},
+    {"CarriageReturnsAndBlankLinesKept",
+     "I: Bus=0005\r\nU: Uniq=123\r\n \t\r\nP: Phys=aa:bb:cc:dd:ee:ff\r\n",
+     "I: Bus=0005\r\nU: Uniq=serial-1\r\n \t\r\nP: Phys=XX:XX:XX:XX:00:01\r\n"},
+    {"LastLineWithoutBreak", "I: Bus=0003\nU: Uniq=123", "I: Bus=0003\nU: Uniq=serial-1"},
+    {"BitmapsAreNoAddresses", "B: KEY=7cdb00000000 0\nS: Sysfs=/devices/x\n",
+     "B: KEY=7cdb00000000 0\nS: Sysfs=/devices/x\n"},
 };
 
 class InputDevicesRedaction : public testing::TestWithParam<RedactCase> {};
 
-TEST_P(InputDevicesRedaction, RemovesOnlyPrivateValues) {
-    EXPECT_EQ(Privacy::redact_input_devices(GetParam().text), GetParam().redacted);
+TEST_P(InputDevicesRedaction, KeepsWhatTheReaderUses) {
+    CorvaneLib::StandIns stand_ins;
+    EXPECT_EQ(Privacy::input_devices(GetParam().text, stand_ins), GetParam().redacted);
+    // A replayed report, reported again, shows the same.
+    CorvaneLib::StandIns again;
+    EXPECT_EQ(Privacy::input_devices(GetParam().redacted, again), GetParam().redacted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InputDevicesRedaction, testing::ValuesIn(REDACT_CASES),
+INSTANTIATE_TEST_SUITE_P(Cases, InputDevicesRedaction, testing::ValuesIn(INPUT_CASES),
                          [](const testing::TestParamInfo<RedactCase>& info) {
                              return std::string(info.param.name);
                          });
 
-TEST(HardwareAddress, IsSixHexPairsJoinedByColons) {
-    EXPECT_TRUE(Privacy::holds_hardware_address("48:18:8d:24:b6:a9"));
-    EXPECT_TRUE(Privacy::holds_hardware_address("hid-48:18:8D:24:B6:A9-battery"));
-    EXPECT_FALSE(Privacy::holds_hardware_address("48:18:8d:24:b6"));
-    EXPECT_FALSE(Privacy::holds_hardware_address("48-18-8d-24-b6-a9"));
-    EXPECT_FALSE(Privacy::holds_hardware_address("48:18:8d:24:b6:ag"));
-    EXPECT_FALSE(Privacy::holds_hardware_address("0000:04:00.3"));
+// The other files that hold more than one kernel value: os-release keeps the
+// keys a reader takes and those that tell the distribution, cpuinfo loses
+// its serial number, the container's manager all but its first line.
+TEST(FileRedaction, KeepsWhatTheReadersUse) {
+    using namespace std::string_literals;
+    CorvaneLib::StandIns stand_ins;
+    const struct {
+        const char* path;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"/etc/os-release",
+         "NAME=\"SteamOS\"\nIMAGE_ID=alice-gaming-rig\nID=steamos\nID_LIKE=arch\n# a comment\n"
+         "HOME_URL=\"https://example.org/\"\nVERSION_ID=3.7\nBUILD_ID=20250101.1\nVARIANT=x\n"
+         "VARIANT_ID=steamdeck\nVERSION_CODENAME=holo\nPRETTY_NAME=SteamOS\nVERSION=3\n"
+         "IMAGE_VERSION=1\n NAME=indented\nNAME\0x=after a NUL"s,
+         "NAME=\"SteamOS\"\nID=steamos\nID_LIKE=arch\nVERSION_ID=3.7\nBUILD_ID=20250101.1\n"
+         "VARIANT=x\nVARIANT_ID=steamdeck\nVERSION_CODENAME=holo\nPRETTY_NAME=SteamOS\n"
+         "VERSION=3\nNAME\0x=after a NUL"s},
+        {"/run/host/os-release", "IMAGE_ID=alice\r\nID=arch\r\n", "ID=arch\r\n"},
+        {"/usr/lib/os-release", "BUILD_ID=rolling", "BUILD_ID=rolling"},
+        {"/proc/cpuinfo",
+         "processor\t: 0\nHardware\t: BCM2835\nRevision\t: c03111\nSerial\t\t: 10000000abcdef01\n"
+         "Model\t\t: Raspberry Pi 4\n",
+         "processor\t: 0\nHardware\t: BCM2835\nRevision\t: c03111\nModel\t\t: Raspberry Pi 4\n"},
+        {"/run/host/container-manager", "pressure-vessel\nalice's secret\n", "pressure-vessel\n"},
+        {"/run/host/container-manager", "flatpak", "flatpak"},
+        {"/sys/class/dmi/id/sys_vendor", "Valve\n", "Valve\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Privacy::file(c.path, c.text, stand_ins), c.shown) << c.path << ": " << c.text;
+    }
 }
 
-TEST(AddressStandIns, SameAddressSameStandInWhateverItsCase) {
-    AddressStandIns stand_ins;
-    EXPECT_EQ(stand_ins.replace("ps-controller-battery-48:18:8d:24:b6:a9"),
+TEST(HardwareAddress, SixHexPairsOrTwelveDigitsAlone) {
+    for (const char* address : {"48:18:8d:24:b6:a9", "hid-48:18:8D:24:B6:A9-battery",
+                                "48-18-8d-24-b6-a9", "dc0c2d9f13a7", "hid-DC0C2D9F13A7-battery"}) {
+        EXPECT_TRUE(Privacy::holds_hardware_address(address)) << address;
+    }
+    for (const char* other : {"48:18:8d:24:b6", "48:18:8d:24:b6:ag", "48:18-8d:24:b6:a9",
+                              "0000:04:00.3", "dc0c2d9f13a", "dc0c2d9f13a7f", "7cdb000000000000",
+                              "XX:XX:XX:XX:00:01"}) {
+        EXPECT_FALSE(Privacy::holds_hardware_address(other)) << other;
+    }
+}
+
+TEST(StandIns, SameAddressSameStandInWhateverItsForm) {
+    CorvaneLib::StandIns stand_ins;
+    EXPECT_EQ(stand_ins.replace_addresses("ps-controller-battery-48:18:8d:24:b6:a9"),
               "ps-controller-battery-XX:XX:XX:XX:00:01");
-    EXPECT_EQ(stand_ins.replace("hid-aa:bb:cc:dd:ee:ff-battery"), "hid-XX:XX:XX:XX:00:02-battery");
-    EXPECT_EQ(stand_ins.replace("x-48:18:8D:24:B6:A9-y"), "x-XX:XX:XX:XX:00:01-y");
-    EXPECT_EQ(stand_ins.replace("BAT0"), "BAT0");
-    // A stand-in is no address: a report made from replayed names keeps them.
-    EXPECT_FALSE(Privacy::holds_hardware_address("XX:XX:XX:XX:00:01"));
+    EXPECT_EQ(stand_ins.replace_addresses("hid-aa:bb:cc:dd:ee:ff-battery"),
+              "hid-XX:XX:XX:XX:00:02-battery");
+    EXPECT_EQ(stand_ins.replace_addresses("x-48-18-8D-24-B6-A9-y-48188d24b6a9"),
+              "x-XX:XX:XX:XX:00:01-y-XX:XX:XX:XX:00:01");
+    EXPECT_EQ(stand_ins.replace_addresses("BAT0"), "BAT0");
+}
+
+// A device's own battery (scope "Device") is named after its serial number
+// or address: it gets a numbered name, in sorted order, never one another
+// entry has; BAT0..BAT9, which the battery reader takes by name, keep theirs.
+TEST(StandIns, PowerSuppliesOfDevices) {
+    CorvaneLib::StandIns stand_ins;
+    const std::vector<std::string> names = {
+        "ACAD", "BAT1", "asus-keyboard-0123456789AB-battery", "device-battery-1",
+        "hid-0c:35:26:db:d7:ff-battery", "hid-FXB996050187C-battery",
+        "ps-controller-battery-48:18:8d:24:b6:a9", "steam-controller-FXB9960-battery"};
+    const std::vector<bool> device = {false, true, true, false, true, true, false, true};
+    EXPECT_EQ(Privacy::power_supply_names(names, device, stand_ins),
+              (std::vector<std::string>{"ACAD", "BAT1", "device-battery-2", "device-battery-1",
+                                        "device-battery-3", "device-battery-4",
+                                        "ps-controller-battery-XX:XX:XX:XX:00:01",
+                                        "device-battery-5"}));
+    // Named again, as when a replayed report is reported: the same names.
+    const std::vector<std::string> shown = Privacy::power_supply_names(names, device, stand_ins);
+    std::vector<std::string> sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<bool> sorted_device;
+    for (const std::string& name : sorted) {
+        sorted_device.push_back(device[std::find(shown.begin(), shown.end(), name) - shown.begin()]);
+    }
+    CorvaneLib::StandIns again;
+    EXPECT_EQ(Privacy::power_supply_names(sorted, sorted_device, again), sorted);
 }
 
 }  // namespace

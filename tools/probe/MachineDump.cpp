@@ -5,168 +5,171 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 
-#include "Report/Privacy.h"
+#include "Report/MachineFiles.h"
 
-using CorvaneLib::AddressStandIns;
-using CorvaneLib::Privacy;
+using CorvaneLib::FileState;
+using CorvaneLib::MachineFiles;
+using CorvaneLib::ReportedDirectory;
+using CorvaneLib::ReportedFile;
 
 namespace {
 
 const std::size_t MAX_FILE_SIZE = 4 << 20;
 
-// The files each entry of a listed directory may hold that the library reads.
-const char* const POWER_SUPPLY_FILES[] = {"type",    "scope",  "online",
-                                          "present", "status", "capacity"};
-const char* const DRM_CONNECTOR_FILES[] = {"status", "enabled"};
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
 
-// Reads a regular file without blocking on anything else. False when the file
-// cannot be opened or is not a regular file.
-bool read_regular_file(const std::string& path, std::string& bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+private:
+    int fd_;
+};
+
+Descriptor open_directory_at(int parent, const char* name) {
+    return Descriptor(
+        ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// True when the directory open at `fd` holds nothing.
+bool is_empty(int fd) {
+    const int copy = ::dup(fd);
+    if (copy < 0) return false;
+    DIR* directory = ::fdopendir(copy);
+    if (directory == nullptr) {
+        ::close(copy);
         return false;
     }
-    // Files below /proc and /sys report a size of 0 or 4096; read to the end.
-    bytes.clear();
-    char buffer[8192];
-    bool ok = true;
-    while (bytes.size() < MAX_FILE_SIZE) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ok = false;
-        if (got <= 0) break;
-        bytes.append(buffer, std::min(static_cast<std::size_t>(got), MAX_FILE_SIZE - bytes.size()));
-    }
-    ::close(fd);
-    return ok;
-}
-
-// mkdir -p: false with errno set when a level cannot be made.
-bool make_directories(const std::string& path) {
-    for (std::size_t slash = 1; slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string level = path.substr(0, slash);
-        if (::mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-bool write_file(const std::string& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
-        done += static_cast<std::size_t>(put);
-    }
-    return ::close(fd) == 0 && done == bytes.size();
-}
-
-// The names in a directory, sorted; false when it cannot be listed.
-bool list_directory(const std::string& path, std::vector<std::string>& names) {
-    DIR* directory = ::opendir(path.c_str());
-    if (directory == nullptr) return false;
-    names.clear();
+    bool empty = true;
     while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
     }
     ::closedir(directory);
-    std::sort(names.begin(), names.end());
-    return true;
+    return empty;
 }
 
+// Writes below one directory, opened once: every level below it is made
+// with mkdirat and entered with O_NOFOLLOW, every file made with O_EXCL, so
+// nothing is written through a link, whoever made one there.
 class Dump {
 public:
-    explicit Dump(const std::string& dir) : dir_(dir) {
+    // Makes `dir`, or takes it when it is an empty directory of the caller's
+    // own (not a link to one).
+    bool open(const std::string& dir) {
+        dir_ = dir;
         while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
-    }
-
-    // Copies one system file when it is readable.
-    void file(const std::string& path) { file(path, path); }
-
-    // Copies the system file `path` as `shown_path` below the dump, the
-    // input devices without their serial numbers and hardware addresses.
-    void file(const std::string& shown_path, const std::string& path) {
-        std::string bytes;
-        if (!ok() || !read_regular_file(path, bytes)) return;
-        if (path == "/proc/bus/input/devices") bytes = Privacy::redact_input_devices(bytes);
-        const std::string target = dir_ + shown_path;
-        const std::string parent = target.substr(0, target.rfind('/'));
-        if (!make_directories(parent) || !write_file(target, bytes)) {
-            fail(target);
-            return;
+        const bool made = ::mkdir(dir_.c_str(), 0755) == 0;
+        if (!made && errno != EEXIST) return fail(dir_);
+        root_ = open_directory_at(AT_FDCWD, dir_.c_str());
+        if (!root_.ok()) return fail(dir_);
+        struct stat info;
+        if (!made && (::fstat(root_.get(), &info) != 0 || info.st_uid != ::geteuid() ||
+                      !is_empty(root_.get()))) {
+            result_.error = "cannot write " + dir_ +
+                            ": it is there already; give a new directory or an empty one of "
+                            "your own";
+            return false;
         }
-        result_.copied.push_back(shown_path);
+        return true;
     }
 
-    // Makes the directory and one directory per entry of it, then copies the
-    // named files of the entries `wanted` accepts.
-    template <typename Files, typename Wanted>
-    void directory(const std::string& path, const Files& files, Wanted wanted) {
-        std::vector<std::string> names;
-        if (!ok() || !list_directory(path, names)) return;
-        if (!make_directories(dir_ + path)) return fail(dir_ + path);
-        for (const std::string& name : names) {
-            if (!wanted(name)) continue;
-            // A game pad's battery is named after its Bluetooth address.
-            const std::string shown = path + "/" + stand_ins_.replace(name);
-            const std::string entry = path + "/" + name;
-            if (!make_directories(dir_ + shown)) return fail(dir_ + shown);
-            for (const char* file_name : files) {
-                file(shown + "/" + file_name, entry + "/" + file_name);
+    // Makes the directory `path` ("/sys/class/power_supply") and each level
+    // above it; its descriptor, or none (with the error set).
+    Descriptor make_directories(const std::string& path) {
+        Descriptor level(::dup(root_.get()));
+        std::size_t start = 1;
+        while (level.ok() && start < path.size()) {
+            std::size_t slash = path.find('/', start);
+            if (slash == std::string::npos) slash = path.size();
+            const std::string name = path.substr(start, slash - start);
+            if (::mkdirat(level.get(), name.c_str(), 0755) != 0 && errno != EEXIST) break;
+            level = open_directory_at(level.get(), name.c_str());
+            start = slash + 1;
+        }
+        if (!level.ok() || start < path.size()) {
+            fail(dir_ + path);
+            return Descriptor();
+        }
+        return level;
+    }
+
+    void directory(const ReportedDirectory& listed) {
+        if (!ok() || listed.state != FileState::READ) return;
+        const Descriptor made = make_directories(listed.path);
+        for (const std::string& name : listed.names) {
+            if (!made.ok()) return;
+            if (::mkdirat(made.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
+                fail(dir_ + listed.path + "/" + name);
+                return;
             }
         }
     }
 
-    DumpResult result() { return result_; }
-
-    bool ok() const { return result_.error.empty(); }
-
-    void fail(const std::string& path) {
-        result_.error = "cannot write " + path + ": " + std::strerror(errno);
+    void file(const ReportedFile& file) {
+        if (!ok() || file.state != FileState::READ) return;
+        const std::size_t slash = file.path.rfind('/');
+        const Descriptor parent = make_directories(file.path.substr(0, slash));
+        if (!parent.ok()) return;
+        const std::string name = file.path.substr(slash + 1);
+        const Descriptor out(::openat(parent.get(), name.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!out.ok() || !write_all(out.get(), file.bytes)) {
+            fail(dir_ + file.path);
+            return;
+        }
+        result_.copied.push_back(file.path);
     }
 
+    bool ok() const { return result_.error.empty(); }
+    DumpResult result() { return result_; }
+
 private:
+    static bool write_all(int fd, const std::string& bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            done += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+
+    bool fail(const std::string& path) {
+        if (ok()) result_.error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+
     std::string dir_;
-    AddressStandIns stand_ins_;
+    Descriptor root_;
     DumpResult result_;
 };
-
-bool any_entry(const std::string&) { return true; }
-
-// Connectors are named "card<N>-<TYPE>-<M>"; "card0" and "renderD128" are not.
-bool drm_connector(const std::string& name) {
-    return name.rfind("card", 0) == 0 && name.find('-') != std::string::npos;
-}
 
 }  // namespace
 
 DumpResult dump_machine(const std::string& dir) {
-    Dump dump(dir);
-    if (!make_directories(dir)) {
-        dump.fail(dir);
-        return dump.result();
-    }
-    dump.file("/proc/cpuinfo");
-    dump.file("/etc/os-release");
-    dump.file("/usr/lib/os-release");
-    // Inside a container: the host's os-release and the manager's name.
-    dump.file("/run/host/os-release");
-    dump.file("/run/host/container-manager");
-    dump.directory("/sys/class/power_supply", POWER_SUPPLY_FILES, any_entry);
-    dump.directory("/sys/class/drm", DRM_CONNECTOR_FILES, drm_connector);
-    dump.file("/proc/bus/input/devices");
-    dump.file("/sys/class/dmi/id/sys_vendor");
-    dump.file("/sys/class/dmi/id/product_name");
+    Dump dump;
+    if (!dump.open(dir)) return dump.result();
+    // The report's own files, with its privacy rules: one path for both.
+    const MachineFiles files = MachineFiles::collect("", MAX_FILE_SIZE);
+    for (const ReportedDirectory& listed : files.directories) dump.directory(listed);
+    for (const ReportedFile& file : files.files) dump.file(file);
     return dump.result();
 }

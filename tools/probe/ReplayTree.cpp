@@ -2,13 +2,20 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
+
+#include "Report/JsonWriter.h"
+#include "Report/MachineFiles.h"
+#include "Report/MachineReport.h"
 
 using Json = nlohmann::json;
 
@@ -28,32 +35,36 @@ bool plain_path(const std::string& path) {
     }
 }
 
-// mkdir -p below a directory that exists.
-bool make_directories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (::mkdir(path.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST) return false;
+// Deeper than any machine report (files, a path, its entry: three levels).
+const int MOST_DEPTH = 16;
+const std::size_t MOST_DIRECTORIES = 16;
+
+// True when no bracket of `text` nests deeper than MOST_DEPTH, outside strings:
+// told before parsing, which would hold every level.
+bool shallow(const std::string& text) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > MOST_DEPTH) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
     }
-    return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+    return true;
 }
 
-bool make_parent(const std::string& path) {
-    return make_directories(path.substr(0, path.rfind('/')));
-}
-
-bool write_file(const std::string& path, const std::string& bytes) {
-    if (!make_parent(path)) return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
-        done += static_cast<std::size_t>(put);
-    }
-    return ::close(fd) == 0 && done == bytes.size();
-}
+// A name of the report, as escape_name() wrote it.
+std::string name_of(const std::string& text) { return CorvaneLib::JsonWriter::unescape_name(text); }
 
 int base64_digit(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -96,10 +107,168 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
     return 0;
 }
 
+// What a signal handler removes: the tree's paths, the root first, as plain
+// pointers it may read without a lock or an allocation.
+struct Removal {
+    const char* path;
+    bool directory;
+};
+Removal* removals = nullptr;
+volatile sig_atomic_t removal_count = 0;
+
+const int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+struct sigaction previous_actions[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]];
+
+sigset_t ending_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : ENDING_SIGNALS) sigaddset(&set, signal);
+    return set;
+}
+
+// Removes the tree with calls a signal handler may make (unlink, rmdir),
+// last made first, then ends the process as the signal would have.
+void remove_and_end(int signal) {
+    for (sig_atomic_t i = removal_count; i > 0; --i) {
+        const Removal& made = removals[i - 1];
+        if (made.directory) {
+            ::rmdir(made.path);
+        } else {
+            ::unlink(made.path);
+        }
+    }
+    removal_count = 0;
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);  // delivered once this handler returns
+}
+
+// Blocks the signals that end the probe while it lives.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        const sigset_t set = ending_signals();
+        ::sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_;
+};
+
 }  // namespace
 
 ReplayTree::~ReplayTree() {
+    SignalsHeld held;
+    remove();
+}
+
+void ReplayTree::remove() {
+    if (watched_) {
+        removal_count = 0;
+        for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+            ::sigaction(ENDING_SIGNALS[i], &previous_actions[i], nullptr);
+        }
+        delete[] removals;
+        removals = nullptr;
+        watched_ = false;
+    }
     if (!root_.empty()) ::nftw(root_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    root_.clear();
+    made_.clear();
+}
+
+// Called with the signals held: from now on each of them removes the tree
+// before it ends the probe. One that was ignored (nohup) stays ignored.
+void ReplayTree::watch_signals() {
+    removals = new Removal[made_.size()];
+    for (std::size_t i = 0; i < made_.size(); ++i) {
+        removals[i] = Removal{made_[i].path.c_str(), made_[i].directory};
+    }
+    removal_count = static_cast<sig_atomic_t>(made_.size());
+    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = remove_and_end;
+        sigemptyset(&action.sa_mask);
+        for (int other : ENDING_SIGNALS) sigaddset(&action.sa_mask, other);
+        ::sigaction(ENDING_SIGNALS[i], nullptr, &previous_actions[i]);
+        if (previous_actions[i].sa_handler != SIG_IGN) {
+            ::sigaction(ENDING_SIGNALS[i], &action, nullptr);
+        }
+    }
+    watched_ = true;
+}
+
+// mkdir -p below the root, each level made kept for the removal.
+bool ReplayTree::make_directories(const std::string& path) {
+    for (std::size_t slash = path.find('/', root_.size() + 1);; slash = path.find('/', slash + 1)) {
+        const std::string level = path.substr(0, slash);
+        if (::mkdir(level.c_str(), 0700) == 0) {
+            made_.push_back(Made{level, true});
+        } else if (errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+    }
+}
+
+bool ReplayTree::make_parent(const std::string& path) {
+    return make_directories(path.substr(0, path.rfind('/')));
+}
+
+bool ReplayTree::write_file(const std::string& path, const std::string& bytes) {
+    if (!make_parent(path)) return false;
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    made_.push_back(Made{path, false});
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        done += static_cast<std::size_t>(put);
+    }
+    return ::close(fd) == 0 && done == bytes.size();
+}
+
+bool ReplayTree::make_fifo(const std::string& path) {
+    if (!make_parent(path) || ::mkfifo(path.c_str(), 0600) != 0) return false;
+    made_.push_back(Made{path, false});
+    return true;
+}
+
+std::size_t ReplayTree::most_bytes() { return 2 * CorvaneLib::MachineReport::MOST_BYTES; }
+
+bool ReplayTree::read_report(const std::string& path, std::string& text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    bool ok = true;
+    while (text.size() <= most_bytes()) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    const int read_errno = errno;
+    ::close(fd);
+    if (!ok) {
+        error = "cannot read " + path + ": " + std::strerror(read_errno);
+        return false;
+    }
+    if (text.size() > most_bytes()) {
+        error = path + ": larger than a machine report can be (" +
+                std::to_string(most_bytes() / 1024) + " KiB at most)";
+        text.clear();
+        return false;
+    }
+    return true;
 }
 
 bool ReplayTree::fail(const std::string& why) {
@@ -108,6 +277,18 @@ bool ReplayTree::fail(const std::string& why) {
 }
 
 bool ReplayTree::build(const std::string& report_text) {
+    SignalsHeld held;
+    if (!build_tree(report_text)) {
+        remove();
+        return false;
+    }
+    watch_signals();
+    return true;
+}
+
+bool ReplayTree::build_tree(const std::string& report_text) {
+    if (report_text.size() > most_bytes()) return fail("larger than a machine report can be");
+    if (!shallow(report_text)) return fail("nested deeper than a machine report");
     const Json report = Json::parse(report_text, nullptr, false);
     if (report.is_discarded() || !report.is_object()) return fail("not a JSON object");
     if (!report.contains("format") || report["format"] != 1) {
@@ -116,6 +297,16 @@ bool ReplayTree::build(const std::string& report_text) {
     const Json& files = report.value("files", Json::object());
     const Json& directories = report.value("directories", Json::object());
     if (!files.is_object() || !directories.is_object()) return fail("\"files\" is not an object");
+    if (files.size() > 2 * CorvaneLib::MachineFiles::most_files() ||
+        directories.size() > MOST_DIRECTORIES) {
+        return fail("more files than a machine report holds");
+    }
+    for (const auto& [path, entry] : directories.items()) {
+        if (entry.is_object() && entry.contains("entries") && entry["entries"].is_array() &&
+            entry["entries"].size() > CorvaneLib::MachineFiles::MOST_ENTRIES) {
+            return fail("more entries than a machine report holds in " + path);
+        }
+    }
     const Json& system = report.value("system", Json::object());
     if (system.is_object() && system.contains("kernel") && system["kernel"].is_string()) {
         kernel_release_ = system["kernel"].get<std::string>();
@@ -128,17 +319,21 @@ bool ReplayTree::build(const std::string& report_text) {
         return fail("cannot make a directory for the replay: " + std::string(std::strerror(errno)));
     }
     root_ = pattern;
+    made_.push_back(Made{root_, true});
 
-    for (const auto& [path, entry] : directories.items()) {
+    for (const auto& [key, entry] : directories.items()) {
+        const std::string path = name_of(key);
         if (!plain_path(path) || !entry.is_object()) return fail("bad directory entry " + path);
         if (entry.contains("entries")) {
             if (!entry["entries"].is_array()) return fail("bad entries of " + path);
             if (!make_directories(root_ + path)) return fail("cannot make " + path);
-            for (const Json& name : entry["entries"]) {
-                if (!name.is_string() || !plain_path("/" + name.get<std::string>())) {
+            for (const Json& listed : entry["entries"]) {
+                if (!listed.is_string()) return fail("bad entry name in " + path);
+                const std::string name = name_of(listed.get<std::string>());
+                if (name.find('/') != std::string::npos || !plain_path("/" + name)) {
                     return fail("bad entry name in " + path);
                 }
-                if (!make_directories(root_ + path + "/" + name.get<std::string>())) {
+                if (!make_directories(root_ + path + "/" + name)) {
                     return fail("cannot make an entry of " + path);
                 }
             }
@@ -149,7 +344,8 @@ bool ReplayTree::build(const std::string& report_text) {
         }
     }
 
-    for (const auto& [path, entry] : files.items()) {
+    for (const auto& [key, entry] : files.items()) {
+        const std::string path = name_of(key);
         if (!plain_path(path) || !entry.is_object()) return fail("bad file entry " + path);
         const std::string target = root_ + path;
         std::string bytes;
@@ -165,9 +361,7 @@ bool ReplayTree::build(const std::string& report_text) {
         } else {
             const std::string state = entry.value("state", "");
             if (state == "not a regular file" || state == "unreadable") {
-                if (!make_parent(target) || ::mkfifo(target.c_str(), 0644) != 0) {
-                    return fail("cannot make " + path);
-                }
+                if (!make_fifo(target)) return fail("cannot make " + path);
             } else if (state != "absent") {
                 not_rebuilt_.push_back(path);
             }

@@ -1,25 +1,38 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // A temporary directory that holds the files a machine report describes,
 // laid out as below "/" (ROOT/proc/cpuinfo, ROOT/sys/class/power_supply/BAT0/
 // status, ...), for the library to read in place of this machine's. It is
-// removed when the object is destroyed.
+// removed when the object is destroyed, and when the probe is ended by
+// SIGINT, SIGTERM, SIGHUP or SIGPIPE (a closed pipe) while it exists.
 //
 // A file's "content" or "content_base64" becomes its bytes; "absent" leaves
 // it out; "not a regular file" and "unreadable" become a FIFO, which the
 // library never reads either; "too large" cannot be rebuilt and is left out
 // (listed in not_rebuilt). A listed directory gets one directory per entry.
-// Paths are taken only when absolute and plain (no "." or ".." parts), so a
-// report cannot write outside the tree.
+// Names are read as the report escapes them (JsonWriter::escape_name). A
+// report is trusted in nothing: paths are taken only when absolute and
+// plain (no "." or ".." parts), so it cannot write outside the tree, and a
+// text larger, more deeply nested or with more entries than a machine
+// report can be is refused before anything is made.
 class ReplayTree {
 public:
     ReplayTree() = default;
     ~ReplayTree();
     ReplayTree(const ReplayTree&) = delete;
     ReplayTree& operator=(const ReplayTree&) = delete;
+
+    // The most bytes a report to replay may have: a machine report's
+    // limit, with room for one saved again by a JSON tool in another layout.
+    static std::size_t most_bytes();
+
+    // Reads the report file `path`, refusing one of more than most_bytes().
+    // False, with `error` set, when it cannot be read or is too large.
+    static bool read_report(const std::string& path, std::string& text, std::string& error);
 
     // Builds the tree from the text of a machine report. False, with error
     // set, when the text is not a report of format 1 or a file cannot be made.
@@ -33,10 +46,24 @@ public:
     const std::vector<std::string>& not_rebuilt() const { return not_rebuilt_; }
 
 private:
+    struct Made {
+        std::string path;
+        bool directory;
+    };
+
     bool fail(const std::string& why);
+    bool build_tree(const std::string& report_text);
+    bool make_directories(const std::string& path);
+    bool make_parent(const std::string& path);
+    bool write_file(const std::string& path, const std::string& bytes);
+    bool make_fifo(const std::string& path);
+    void watch_signals();
+    void remove();
 
     std::string root_;
     std::string kernel_release_;
     std::string error_;
     std::vector<std::string> not_rebuilt_;
+    std::vector<Made> made_;  // in the order made, the root first
+    bool watched_ = false;
 };

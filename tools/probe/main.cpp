@@ -11,9 +11,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "DockWatching.h"
 #include "JsonReport.h"
@@ -22,21 +20,28 @@
 #include "Platform/SystemRoot.h"
 #include "ReplayTree.h"
 #include "Snapshot.h"
+#include "Terminal.h"
 #include "TextReport.h"
 
 namespace {
 
 // The library's own texts go to standard error, so that standard output holds
-// the report alone, in either form.
+// the report alone, in either form; as a terminal may show them, since they
+// may quote a file.
 void to_standard_error(void*, CorvaneLib::EConsoleStream, const char* text, std::size_t size) {
-    std::fwrite(text, 1, size, stderr);
+    const std::string shown = printable(std::string_view(text, size));
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
 }
+
+// One line of the probe's own on standard error. What it names (a path, a
+// report's entry) is shown as a terminal may show it.
+void complain(const std::string& what) { std::cerr << printable("corvane-probe: " + what) << "\n"; }
 
 // Initialises the library and asks every query.
 bool probe(Snapshot& snapshot) {
     CorvaneLib::set_console_sink(to_standard_error, nullptr);
     if (!CorvaneLib::CV_Init()) {
-        std::cerr << "corvane-probe: the library could not set up its platform object\n";
+        complain("the library could not set up its platform object");
         return false;
     }
     snapshot = take_snapshot();
@@ -45,31 +50,28 @@ bool probe(Snapshot& snapshot) {
 
 int dump(const std::string& dir) {
     DumpResult result = dump_machine(dir);
-    for (const std::string& path : result.copied) std::cout << path << "\n";
+    for (const std::string& path : result.copied) std::cout << printable(path) << "\n";
     if (!result.error.empty()) {
-        std::cerr << "corvane-probe: " << result.error << "\n";
+        complain(result.error);
         return 1;
     }
-    std::cout << result.copied.size() << " files copied into " << dir << "\n";
+    std::cout << result.copied.size() << " files copied into " << printable(dir) << "\n";
     return 0;
 }
 
 // Points the library at the files of the report in `path`, rebuilt in `tree`.
 bool replay(const std::string& path, ReplayTree& tree) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        std::cerr << "corvane-probe: cannot read " << path << "\n";
+    std::string text, error;
+    if (!ReplayTree::read_report(path, text, error)) {
+        complain(error);
         return false;
     }
-    if (!tree.build(text.str())) {
-        std::cerr << "corvane-probe: " << path << ": " << tree.error() << "\n";
+    if (!tree.build(text)) {
+        complain(path + ": " + tree.error());
         return false;
     }
     for (const std::string& left_out : tree.not_rebuilt()) {
-        std::cerr << "corvane-probe: " << path << " does not hold " << left_out
-                  << "; the replay goes without it\n";
+        complain(path + " does not hold " + left_out + "; the replay goes without it");
     }
     CorvaneLib::SystemRoot::replay(tree.root(), tree.kernel_release());
     return true;
@@ -82,13 +84,13 @@ int run(const Options& options) {
     if (options.report) {
         CorvaneLib::set_console_sink(to_standard_error, nullptr);
         if (!CorvaneLib::CV_Init()) return 1;
-        std::cout << CorvaneLib::get_machine_report().c_str();
+        std::cout << printable_json(CorvaneLib::get_machine_report().view());
         return 0;
     }
     if (options.watch) {
         CorvaneLib::set_console_sink(to_standard_error, nullptr);
         if (!CorvaneLib::CV_Init()) {
-            std::cerr << "corvane-probe: the library could not set up its platform object\n";
+            complain("the library could not set up its platform object");
             return 1;
         }
         return watch_dock(options.json);
@@ -98,9 +100,9 @@ int run(const Options& options) {
     // The container the probe runs in, or the one the replayed report shows.
     snapshot.runtime = read_runtime(options.replay_file.empty() ? "" : tree.root());
     if (options.json) {
-        std::cout << json_report(snapshot, options.list_flags);
+        std::cout << printable_json(json_report(snapshot, options.list_flags));
     } else {
-        std::cout << text_report(snapshot, options.list_flags);
+        std::cout << printable(text_report(snapshot, options.list_flags));
     }
     return 0;
 }
@@ -110,8 +112,8 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     Options options = parse_options(argc, argv);
     if (!options.error.empty()) {
-        std::cerr << "corvane-probe: " << options.error << "\n"
-                  << "Try 'corvane-probe --help'.\n";
+        complain(options.error);
+        std::cerr << "Try 'corvane-probe --help'.\n";
         return 2;
     }
     if (options.help) {
@@ -127,12 +129,12 @@ int main(int argc, char** argv) {
         int status = run(options);
         std::cout.flush();
         if (!std::cout) {
-            std::cerr << "corvane-probe: could not write to standard output\n";
+            complain("could not write to standard output");
             return 1;
         }
         return status;
     } catch (const std::exception& error) {
-        std::cerr << "corvane-probe: " << error.what() << "\n";
+        complain(error.what());
         return 1;
     }
 }
