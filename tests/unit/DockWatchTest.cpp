@@ -47,14 +47,15 @@ protected:
     }
     // A watch opened now, whose first reading was `first`.
     DockWatchState open(const FDockSignals& first) {
-        return DockWatchState(-1, test_clock, test_reader, first);
+        return DockWatchState(DeviceEvents(), test_clock, test_reader, first,
+                              DockWatchState::ClockReadings::IN_CHECKS);
     }
 };
 
 TEST_F(DockWatchWithoutEvents, ReadsAgainAfterTwoSecondsAndNotBefore) {
     const FDockSignals handheld = reading(false, false, false);
     readings = {handheld};
-    DockWatchState watch(-1, test_clock, test_reader, handheld);
+    DockWatchState watch = open(handheld);
     EXPECT_EQ(watch.fd(), -1);
     FDockSignals got;
 
@@ -84,7 +85,7 @@ TEST_F(DockWatchWithoutEvents, ChangedOnceForANewReadingThatDiffers) {
     const FDockSignals handheld = reading(false, false, false);
     const FDockSignals docked = reading(true, true, true);
     readings = {docked};
-    DockWatchState watch(-1, test_clock, test_reader, handheld);
+    DockWatchState watch = open(handheld);
     FDockSignals got;
 
     EXPECT_FALSE(watch.check(got));
