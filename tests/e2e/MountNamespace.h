@@ -51,7 +51,10 @@
 // events reach them too. Network::SANDBOXED puts the mount and network
 // namespaces in a new user namespace (root mapped to root), as a sandbox
 // such as Flatpak without network access does: the kernel's device events
-// never reach it. Tests skip where network_available() or
+// never reach it. Network::NESTED_ALL_IDS is the same with a user namespace
+// that maps every id onto itself, as the machine's first one does, and
+// allows setgroups: by its maps it looks like the first, but the kernel's
+// events never reach it either. Tests skip where network_available() or
 // sandbox_available() is false.
 #include <functional>
 #include <map>
@@ -71,7 +74,7 @@ public:
         std::string setup_error;  // why the namespace could not be set up, or empty
     };
 
-    enum class Network { SHARED, PRIVATE, SANDBOXED };
+    enum class Network { SHARED, PRIVATE, SANDBOXED, NESTED_ALL_IDS };
 
     explicit MountNamespace(std::map<std::string, std::string> fixtures,
                             Network network = Network::SHARED);

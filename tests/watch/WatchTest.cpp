@@ -66,24 +66,26 @@ protected:
     // The host's lines for `commands`, with "reads=0" kept and any other
     // count of reads written "reads=some". The machine's own device events
     // reach the namespace too: a run that heard one of those is made again,
-    // up to five times in all.
+    // up to five times in all, as is one whose checks came too late after
+    // an event to be sure the settling readings had not begun.
     std::vector<std::string> run(const std::vector<std::string>& commands,
                                  MountNamespace::Network network = MountNamespace::Network::PRIVATE,
                                  int timeout_ms = 60000) {
         std::vector<std::string> lines;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            std::string foreign;
-            lines = run_once(commands, network, timeout_ms, foreign);
-            if (foreign == "foreign=0") break;
-            std::fprintf(stderr, "the machine's device events came in between (%s): again\n",
-                         foreign.c_str());
+            std::string foreign, late;
+            lines = run_once(commands, network, timeout_ms, foreign, late);
+            if (foreign == "foreign=0" && late == "late=0") break;
+            std::fprintf(stderr, "the machine's device events came in between, or the checks "
+                                 "came late (%s, %s): again\n",
+                         foreign.c_str(), late.c_str());
         }
         return lines;
     }
 
     std::vector<std::string> run_once(const std::vector<std::string>& commands,
                                       MountNamespace::Network network, int timeout_ms,
-                                      std::string& foreign) {
+                                      std::string& foreign, std::string& late) {
         MountNamespace machine(fixtures, network);
         std::vector<std::string> argv = {HOST};
         argv.insert(argv.end(), commands.begin(), commands.end());
@@ -102,6 +104,10 @@ protected:
             if (line.rfind("Corvane V", 0) == 0) continue;  // cv_init's banner
             if (line.rfind("foreign=", 0) == 0) {
                 foreign = line;
+                continue;
+            }
+            if (line.rfind("late=", 0) == 0) {
+                late = line;
                 continue;
             }
             lines.push_back(std::regex_replace(line, some_reads, "reads=some"));
@@ -173,30 +179,140 @@ TEST_F(DockWatch, AFloodOfOtherEventsReadsNothing) {
         "open CV_OK fd=yes",
         "flood events=100000 changed=0 reads=0",
         "check changed=0 " + HANDHELD + " reads=0",
-        "churn open_fds_grew=0",
+        "churn open_fds_grew=0 threads_grew=0",
     };
     EXPECT_EQ(lines, expected);
 }
 
+// A dock's TV is announced by its hotplug event, but the compositor turns
+// the output on later (a modeset, which flips the connector's `enabled`)
+// with no event of its own: the watch keeps reading for a while after an
+// event, and its descriptor wakes a host that waits on it for those readings.
+TEST_F(DockWatch, ReadsOnAfterAnEventUntilTheModesetIsSeen) {
+    const std::vector<std::string> lines = run({
+        "open",
+        "check",
+        "write:/sys/class/power_supply/BAT1/status=Charging\\n",
+        "write:/sys/class/power_supply/ACAD/online=1\\n",
+        "write:/sys/class/drm/card0-DP-1/status=connected\\n",
+        "event:change:power_supply",
+        "event:change:drm",
+        "check",
+        "check",
+        // The output is turned on 1.5 s after the hotplug, with no event.
+        "sleep:1500",
+        "readable",
+        "write:/sys/class/drm/card0-DP-1/enabled=enabled\\n",
+        "write:/sys/class/drm/card0-eDP-1/enabled=disabled\\n",
+        "mark",
+        "until-changed:12000",
+    });
+    SKIP_WITHOUT_INJECTION();
+    ASSERT_EQ(lines.size(), 8u) << testing::PrintToString(lines);
+    const std::vector<std::string> start(lines.begin(), lines.begin() + 7);
+    EXPECT_EQ(start, (std::vector<std::string>{
+                         "open CV_OK fd=yes",
+                         "check changed=0 " + HANDHELD + " reads=0",
+                         "event change power_supply",
+                         "event change drm",
+                         "check changed=1 docked=0 score=7 criteria=1,1,0,0,0,0 reads=some",
+                         "check changed=0 docked=0 score=7 criteria=1,1,0,0,0,0 reads=0",
+                         // the settling clock's timer woke the descriptor
+                         "readable=1",
+                     }));
+    // Docked at the next settling reading: within a second of the modeset,
+    // 2.5 s after the hotplug; read on the checking thread.
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(lines[7], found,
+                                 std::regex("until-changed changed=1 " + DOCKED +
+                                            " reads=some ms=([0-9]+)")))
+        << lines[7];
+    EXPECT_LE(std::stol(found[1]), 1500) << lines[7];
+}
+
+// A nested user namespace that maps every id onto itself and allows
+// setgroups looks, by those files, like the machine's first; its own network
+// namespace still never hears the kernel's events. The owner's identity
+// tells: the watch goes by the clock there.
+TEST_F(DockWatch, InANestedNamespaceMappingEveryIdItGoesByTheClock) {
+    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
+    const std::vector<std::string> lines =
+        run(concat({{"mark", "open", "check"}, DOCK_FILES, {"until-changed:8000"}}),
+            MountNamespace::Network::NESTED_ALL_IDS);
+    ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "open CV_OK fd=no");
+    EXPECT_EQ(lines[1], "check changed=0 " + HANDHELD + " reads=0");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(
+        lines[2], found, std::regex("until-changed changed=1 " + DOCKED + " reads=0 ms=([0-9]+)")))
+        << lines[2];
+    EXPECT_GE(std::stol(found[1]), 2000) << lines[2];
+}
+
+// Before cv_init() a watch opens nothing: no socket, no namespace file.
+TEST_F(DockWatch, BeforeInitNothingIsOpened) {
+    const std::string strace = "/usr/bin/strace";
+    if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    const std::string trace = tmp / "trace";
+    MountNamespace machine(fixtures, MountNamespace::Network::PRIVATE);
+    const MountNamespace::Result r = machine.run(
+        {strace, "-qq", "-f", "-e", "trace=socket,open,openat", "-o", trace, HOST, "--no-init",
+         "open"},
+        60000);
+    ASSERT_EQ(r.setup_error, "");
+    if (r.out.find("open 1 fd=no") == std::string::npos) {
+        GTEST_SKIP() << "strace cannot trace here: " << r.out << r.err;
+    }
+    std::ifstream file(trace);
+    std::string line;
+    int netlink = 0, namespace_files = 0, ours = 0;
+    while (std::getline(file, line)) {
+        // One is the host's own listener, which hears everything.
+        if (line.find("NETLINK_KOBJECT_UEVENT") != std::string::npos) ++netlink;
+        if (line.find("/proc/self/ns/") != std::string::npos ||
+            line.find("uid_map") != std::string::npos) {
+            ++namespace_files;
+        }
+        if (line.find("/proc/thread-self/io") != std::string::npos) ++ours;
+    }
+    EXPECT_GT(ours, 0) << "the trace holds the host's own reads";
+    EXPECT_EQ(namespace_files, 0);
+    EXPECT_EQ(netlink, 1) << "only the host's own listener";
+}
+
+// In a sandbox each watch has its reader thread: 1,000 watches opened and
+// closed leave no thread and no descriptor behind.
+TEST_F(DockWatch, ReaderThreadsEndWithTheirWatches) {
+    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
+    const std::vector<std::string> lines =
+        run({"open", "churn:1000"}, MountNamespace::Network::SANDBOXED);
+    EXPECT_EQ(lines, (std::vector<std::string>{"open CV_OK fd=no",
+                                               "churn open_fds_grew=0 threads_grew=0"}));
+}
+
 // In a sandbox whose network namespace the kernel's device events never
 // reach (Flatpak without network access), the watch has no descriptor and
-// reads again by the clock: after 2 seconds, not before.
+// reads again by the clock, on a thread of its own: 2 seconds after opening,
+// not before, and never on the checking thread. (Each check's time is
+// measured, so a slow run cannot make a reading look early.)
 TEST_F(DockWatch, InASandboxItGoesByTheClock) {
     if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
     const std::vector<std::string> lines =
-        run(concat({{"open", "check"},
+        run(concat({{"mark", "open", "check"},
                     DOCK_FILES,
-                    {"event:change:drm", "check", "sleep:2100", "check", "check"}}),
+                    {"event:change:drm", "until-changed:8000", "check"}}),
             MountNamespace::Network::SANDBOXED);
     SKIP_WITHOUT_INJECTION();
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "open CV_OK fd=no",
-                         "check changed=0 " + HANDHELD + " reads=0",
-                         "event change drm",
-                         "check changed=0 " + HANDHELD + " reads=0",
-                         "check changed=1 " + DOCKED + " reads=some",
-                         "check changed=0 " + DOCKED + " reads=0",
-                     }));
+    ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "open CV_OK fd=no");
+    EXPECT_EQ(lines[1], "check changed=0 " + HANDHELD + " reads=0");
+    EXPECT_EQ(lines[2], "event change drm");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(
+        lines[3], found, std::regex("until-changed changed=1 " + DOCKED + " reads=0 ms=([0-9]+)")))
+        << lines[3];
+    EXPECT_GE(std::stol(found[1]), 2000) << lines[3];
+    EXPECT_EQ(lines[4], "check changed=0 " + DOCKED + " reads=0");
 }
 
 // An idle check is one system call: the recvfrom() that finds nothing
