@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <string>
@@ -202,14 +203,15 @@ TEST_F(DockWatch, ReadsOnAfterAnEventUntilTheModesetIsSeen) {
         // The output is turned on 1.5 s after the hotplug, with no event.
         "sleep:1500",
         "readable",
+        "check",
         "write:/sys/class/drm/card0-DP-1/enabled=enabled\\n",
         "write:/sys/class/drm/card0-eDP-1/enabled=disabled\\n",
         "mark",
         "until-changed:12000",
     });
     SKIP_WITHOUT_INJECTION();
-    ASSERT_EQ(lines.size(), 8u) << testing::PrintToString(lines);
-    const std::vector<std::string> start(lines.begin(), lines.begin() + 7);
+    ASSERT_EQ(lines.size(), 9u) << testing::PrintToString(lines);
+    const std::vector<std::string> start(lines.begin(), lines.begin() + 8);
     EXPECT_EQ(start, (std::vector<std::string>{
                          "open CV_OK fd=yes",
                          "check changed=0 " + HANDHELD + " reads=0",
@@ -219,15 +221,18 @@ TEST_F(DockWatch, ReadsOnAfterAnEventUntilTheModesetIsSeen) {
                          "check changed=0 docked=0 score=7 criteria=1,1,0,0,0,0 reads=0",
                          // the settling clock's timer woke the descriptor
                          "readable=1",
+                         // its reading: still no picture on the TV
+                         "check changed=0 docked=0 score=7 criteria=1,1,0,0,0,0 reads=some",
                      }));
-    // Docked at the next settling reading: within a second of the modeset,
+    // Docked at the next settling reading, a second after the one before:
     // 2.5 s after the hotplug; read on the checking thread.
     std::smatch found;
-    ASSERT_TRUE(std::regex_match(lines[7], found,
+    ASSERT_TRUE(std::regex_match(lines[8], found,
                                  std::regex("until-changed changed=1 " + DOCKED +
                                             " reads=some ms=([0-9]+)")))
-        << lines[7];
-    EXPECT_LE(std::stol(found[1]), 1500) << lines[7];
+        << lines[8];
+    std::cout << "after the modeset: " << lines[8] << "\n";
+    EXPECT_LE(std::stol(found[1]), 1500) << lines[8];
 }
 
 // A nested user namespace that maps every id onto itself and allows
