@@ -198,6 +198,9 @@ bool unshare_mapping_every_id() {
     if (network == MountNamespace::Network::SANDBOXED) {
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0) fail(report_fd, -2);
         if (!map_root_to_root()) fail(report_fd, -4);
+    } else if (network == MountNamespace::Network::SANDBOXED_SHARING_NETWORK) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) fail(report_fd, -2);
+        if (!map_root_to_root()) fail(report_fd, -4);
     } else if (network == MountNamespace::Network::NESTED_ALL_IDS) {
         if (!unshare_mapping_every_id()) fail(report_fd, -4);
     } else if (network == MountNamespace::Network::PRIVATE) {

@@ -254,6 +254,27 @@ TEST_F(DockWatch, InANestedNamespaceMappingEveryIdItGoesByTheClock) {
     EXPECT_GE(std::stol(found[1]), 2000) << lines[2];
 }
 
+// In a sandbox that shares the machine's network namespace, the namespace's
+// owner is hidden from it: the machine's events may reach it or not. The
+// watch keeps the socket and has a reader thread beside it, whose readings
+// the descriptor wakes a waiting host for.
+TEST_F(DockWatch, WhereItCannotTellItKeepsTheSocketAndTheClock) {
+    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
+    const std::vector<std::string> lines =
+        run(concat({{"mark", "open", "check"}, DOCK_FILES, {"sleep:2100", "readable",
+                                                            "until-changed:8000"}}),
+            MountNamespace::Network::SANDBOXED_SHARING_NETWORK);
+    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "open CV_OK fd=yes");
+    EXPECT_EQ(lines[1], "check changed=0 " + HANDHELD + " reads=0");
+    EXPECT_EQ(lines[2], "readable=1");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(
+        lines[3], found, std::regex("until-changed changed=1 " + DOCKED + " reads=0 ms=([0-9]+)")))
+        << lines[3];
+    EXPECT_GE(std::stol(found[1]), 2000) << lines[3];
+}
+
 // Before cv_init() a watch opens nothing: no socket, no namespace file.
 TEST_F(DockWatch, BeforeInitNothingIsOpened) {
     const std::string strace = "/usr/bin/strace";
