@@ -7,7 +7,9 @@ namespace CorvaneLib {
 DockWatchReader::DockWatchReader(Reader read, std::int64_t interval_ms,
                                  std::atomic<std::uint64_t>& numbers)
     : read_(read), interval_ms_(interval_ms), numbers_(numbers) {
-    if (!stop_.ready()) throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
+    if (!stop_.ready()) {
+        throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
+    }
     thread_ = std::thread([this] { run(); });
 }
 

@@ -16,9 +16,9 @@ class DeviceEvents {
 public:
     // How sure it is that the machine's device events reach the socket.
     enum class Reach {
-        NONE,     // no socket
-        SURE,     // its network namespace belongs to the machine's first user namespace
-        UNSURE,   // a socket, but in a namespace it cannot tell: it may never hear one
+        NONE,    // no socket
+        SURE,    // its network namespace belongs to the machine's first user namespace
+        UNSURE,  // a socket, but in a namespace it cannot tell: it may never hear one
     };
 
     // What drain() found.

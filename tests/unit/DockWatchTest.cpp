@@ -5,9 +5,8 @@
 // socket leaves the clock. The clock and the readings are the test's,
 // through the watch's seam; the events come over a socket pair. Last, the
 // reader thread's stopping and its readings' order.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -168,7 +167,6 @@ TEST_F(DockWatchWithoutEvents, AFailedReadingKeepsTheLatest) {
     EXPECT_FALSE(watch.check(got));
     EXPECT_TRUE(got[EDockCriterion::CHARGING].holds);
 }
-
 
 // ---- with device events ----------------------------------------------------
 
@@ -391,7 +389,8 @@ TEST(DockWatchReaderThread, StopsWhenTheReadingInProgressEnds) {
 TEST(DockWatchReaderThread, ClosedFromAnotherThreadThanTheOpener) {
     std::atomic<std::uint64_t> numbers{1};
     std::unique_ptr<DockWatchReader> reader;
-    std::thread opener([&] { reader = std::make_unique<DockWatchReader>(quick_reader, 1, numbers); });
+    std::thread opener(
+        [&] { reader = std::make_unique<DockWatchReader>(quick_reader, 1, numbers); });
     opener.join();
     FDockSignals got;
     std::uint64_t seen = 0;

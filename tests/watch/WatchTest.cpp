@@ -77,8 +77,9 @@ protected:
             std::string foreign, late;
             lines = run_once(commands, network, timeout_ms, foreign, late);
             if (foreign == "foreign=0" && late == "late=0") break;
-            std::fprintf(stderr, "the machine's device events came in between, or the checks "
-                                 "came late (%s, %s): again\n",
+            std::fprintf(stderr,
+                         "the machine's device events came in between, or the checks "
+                         "came late (%s, %s): again\n",
                          foreign.c_str(), late.c_str());
         }
         return lines;
@@ -227,9 +228,9 @@ TEST_F(DockWatch, ReadsOnAfterAnEventUntilTheModesetIsSeen) {
     // Docked at the next settling reading, a second after the one before:
     // 2.5 s after the hotplug; read on the checking thread.
     std::smatch found;
-    ASSERT_TRUE(std::regex_match(lines[8], found,
-                                 std::regex("until-changed changed=1 " + DOCKED +
-                                            " reads=some ms=([0-9]+)")))
+    ASSERT_TRUE(std::regex_match(
+        lines[8], found,
+        std::regex("until-changed changed=1 " + DOCKED + " reads=some ms=([0-9]+)")))
         << lines[8];
     std::cout << "after the modeset: " << lines[8] << "\n";
     EXPECT_LE(std::stol(found[1]), 1500) << lines[8];
@@ -261,8 +262,9 @@ TEST_F(DockWatch, InANestedNamespaceMappingEveryIdItGoesByTheClock) {
 TEST_F(DockWatch, WhereItCannotTellItKeepsTheSocketAndTheClock) {
     if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
     const std::vector<std::string> lines =
-        run(concat({{"mark", "open", "check"}, DOCK_FILES, {"sleep:2100", "readable",
-                                                            "until-changed:8000"}}),
+        run(concat({{"mark", "open", "check"},
+                    DOCK_FILES,
+                    {"sleep:2100", "readable", "until-changed:8000"}}),
             MountNamespace::Network::SANDBOXED_SHARING_NETWORK);
     ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[0], "open CV_OK fd=yes");
@@ -281,10 +283,10 @@ TEST_F(DockWatch, BeforeInitNothingIsOpened) {
     if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
     const std::string trace = tmp / "trace";
     MountNamespace machine(fixtures, MountNamespace::Network::PRIVATE);
-    const MountNamespace::Result r = machine.run(
-        {strace, "-qq", "-f", "-e", "trace=socket,open,openat", "-o", trace, HOST, "--no-init",
-         "open"},
-        60000);
+    const MountNamespace::Result r =
+        machine.run({strace, "-qq", "-f", "-e", "trace=socket,open,openat", "-o", trace, HOST,
+                     "--no-init", "open"},
+                    60000);
     ASSERT_EQ(r.setup_error, "");
     if (r.out.find("open 1 fd=no") == std::string::npos) {
         GTEST_SKIP() << "strace cannot trace here: " << r.out << r.err;

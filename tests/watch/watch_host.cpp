@@ -64,8 +64,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -256,9 +256,9 @@ std::string signals_text(const Checked& c) {
     const cv_dock_signals& s = c.signals;
     char text[128];
     std::snprintf(text, sizeof text, "changed=%d docked=%d score=%d criteria=%d,%d,%d,%d,%d,%d",
-                  c.changed, (int)s.docked, (int)s.score, (int)s.charging,
-                  (int)s.external_monitor, (int)s.non_native_resolution, (int)s.keyboard,
-                  (int)s.mouse, (int)s.external_controller);
+                  c.changed, (int)s.docked, (int)s.score, (int)s.charging, (int)s.external_monitor,
+                  (int)s.non_native_resolution, (int)s.keyboard, (int)s.mouse,
+                  (int)s.external_controller);
     return text;
 }
 
@@ -491,8 +491,8 @@ void note_timing(const std::string& name, const std::string& rest) {
     } else if (name == "sleep" || name == "until-changed" || name == "await") {
         after_event = false;
     } else if ((name == "check" || name == "readable") && after_event) {
-        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-            Steady::now() - last_event);
+        const auto since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - last_event);
         if (since.count() >= QUICK_MS) late = true;
     }
 }

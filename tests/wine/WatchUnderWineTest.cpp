@@ -44,8 +44,8 @@ protected:
 // costs about 4 ms here), and the charger is reported within 3 s, by the
 // reader's 2-second clock.
 TEST_F(WatchUnderWine, AFrameLoopNeverWaitsForAReading) {
-    const MountNamespace::Result result = run(
-        {"frames", "7500", "3000", "Z:\\sys\\class\\power_supply\\ACAD\\online", "1\n"});
+    const MountNamespace::Result result =
+        run({"frames", "7500", "3000", "Z:\\sys\\class\\power_supply\\ACAD\\online", "1\n"});
     std::smatch found;
     ASSERT_TRUE(std::regex_search(
         result.out, found,

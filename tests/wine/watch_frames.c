@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+/* after windows.h, whose types it uses */
 #include <tlhelp32.h>
 
 static LONGLONG ticks_per_second;

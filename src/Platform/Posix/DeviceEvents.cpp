@@ -165,8 +165,8 @@ DeviceEvents::Drained DeviceEvents::drain() {
             found = Drained::FAILED;
             break;
         }
-        if (sender.nl_pid != 0) continue;   // not the kernel
-        if (found != Drained::NOTHING) continue;  // decided: the rest only need taking
+        if (sender.nl_pid != 0) continue;                      // not the kernel
+        if (found != Drained::NOTHING) continue;               // decided: the rest only need taking
         if (static_cast<std::size_t>(size) > sizeof buffer ||  // cut: SUBSYSTEM may be past the end
             UeventMessage::concerns_dock(
                 std::string_view(buffer, static_cast<std::size_t>(size)))) {
