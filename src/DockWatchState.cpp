@@ -60,15 +60,15 @@ bool DockWatchState::check(FDockSignals& signals) {
     // events makes no other call than drain()'s.
     if (settle_next_ != 0 || clock_next_ != 0) {
         const std::int64_t now = clock_();
-        bool due = false;
+        bool due = false, read = false;
         if (settle_next_ != 0 && now >= settle_next_) {
-            due = true;
+            due = read = true;
             read_now();
             settle_next_ = now >= settle_until_ ? 0 : now + SETTLE_INTERVAL_MS;
         }
         if (clock_next_ != 0 && now >= clock_next_) {
             due = true;
-            if (clock_in_checks_) read_now();
+            if (clock_in_checks_ && !read) read_now();  // one reading serves both clocks
             clock_next_ = now + FALLBACK_INTERVAL_MS;
         }
         if (due) wake_for_next(now);
