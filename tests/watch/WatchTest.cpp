@@ -178,10 +178,9 @@ TEST_F(DockWatch, AFloodOfOtherEventsReadsNothing) {
                                                MountNamespace::Network::PRIVATE, 240000);
     SKIP_WITHOUT_INJECTION();
     const std::vector<std::string> expected = {
-        "open CV_OK fd=yes",
-        "flood events=100000 changed=0 reads=0",
+        "open CV_OK fd=yes", "flood events=100000 changed=0 reads=0",
         "check changed=0 " + HANDHELD + " reads=0",
-        "churn open_fds_grew=0 threads_grew=0",
+        "churn threads_of_an_open=0 open_fds_grew=0 threads_grew=0",  // events: no thread
     };
     EXPECT_EQ(lines, expected);
 }
@@ -308,14 +307,15 @@ TEST_F(DockWatch, BeforeInitNothingIsOpened) {
     EXPECT_EQ(netlink, 1) << "only the host's own listener";
 }
 
-// In a sandbox each watch has its reader thread: 1,000 watches opened and
-// closed leave no thread and no descriptor behind.
+// In a sandbox each watch has its reader thread, started by its open (the
+// host has none before): 1,000 watches opened and closed leave no thread and
+// no descriptor behind.
 TEST_F(DockWatch, ReaderThreadsEndWithTheirWatches) {
     if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
-    const std::vector<std::string> lines =
-        run({"open", "churn:1000"}, MountNamespace::Network::SANDBOXED);
-    EXPECT_EQ(lines, (std::vector<std::string>{"open CV_OK fd=no",
-                                               "churn open_fds_grew=0 threads_grew=0"}));
+    const std::vector<std::string> lines = run({"churn:1000"}, MountNamespace::Network::SANDBOXED);
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{"churn threads_of_an_open=1 open_fds_grew=0 threads_grew=0"}));
 }
 
 // In a sandbox whose network namespace the kernel's device events never

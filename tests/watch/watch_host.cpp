@@ -27,8 +27,11 @@
 //                         "idle checks=N changed=C"
 //   flood:N:SUBSYSTEM     N events of SUBSYSTEM, a check after every 100:
 //                         "flood events=N changed=C reads=R"
-//   churn:N               N watches opened and closed: "churn open_fds_grew=G
-//                         threads_grew=H" (/proc/self/fd and /proc/self/task)
+//   churn:N               one watch opened and closed, then N more:
+//                         "churn threads_of_an_open=A open_fds_grew=G
+//                         threads_grew=H", A the threads the first open
+//                         added (/proc/self/task), G and H the descriptors
+//                         and threads after against before
 //   threads:N             two threads, each with a watch of its own, check
 //                         while this one injects N drm events:
 //                         "threads readings=ok|missing"
@@ -341,6 +344,13 @@ int entries(const char* directory) {
 void churn(long times) {
     const int fds = entries("/proc/self/fd");
     const int threads = entries("/proc/self/task");
+    cv_watch* first = nullptr;
+    if (cv_watch_open(&first) != CV_OK) {
+        fail("cv_watch_open");
+        return;
+    }
+    const int open_adds = entries("/proc/self/task") - threads;
+    cv_watch_close(first);
     for (long i = 0; i < times; ++i) {
         cv_watch* w = nullptr;
         if (cv_watch_open(&w) != CV_OK) {
@@ -349,8 +359,8 @@ void churn(long times) {
         }
         cv_watch_close(w);
     }
-    std::printf("churn open_fds_grew=%d threads_grew=%d\n", entries("/proc/self/fd") - fds,
-                entries("/proc/self/task") - threads);
+    std::printf("churn threads_of_an_open=%d open_fds_grew=%d threads_grew=%d\n", open_adds,
+                entries("/proc/self/fd") - fds, entries("/proc/self/task") - threads);
 }
 
 // Two watches on two threads: each sees the drm events injected here and

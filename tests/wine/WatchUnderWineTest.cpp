@@ -58,11 +58,13 @@ TEST_F(WatchUnderWine, AFrameLoopNeverWaitsForAReading) {
     EXPECT_LE(std::stol(found[3]), 3000) << "ms from the charger to its report";
 }
 
-// 1,000 watches opened and closed, each starting and joining its reader
-// thread: no thread and no handle left behind.
+// An open watch has one reader thread (none before it); 1,000 watches
+// opened and closed, each starting and joining its own, leave no thread and
+// no handle behind.
 TEST_F(WatchUnderWine, ReaderThreadsEndWithTheirWatches) {
     const MountNamespace::Result result = run({"churn", "1000"});
-    EXPECT_NE(result.out.find("churn threads_grew=0 handles_grew=0"), std::string::npos)
+    EXPECT_NE(result.out.find("churn threads_of_an_open=1 threads_grew=0 handles_grew=0"),
+              std::string::npos)
         << result.out;
 }
 

@@ -9,9 +9,10 @@
  *       "frames=N longest_check_us=L reported_ms=R fd=F", R the milliseconds
  *       from the write to the first check that reported charging (-1: none).
  *   corvane-watch-frames churn N
- *       N watches opened and closed: "churn threads_grew=T handles_grew=H",
- *       this process's threads (a Toolhelp snapshot) and handles
- *       (GetProcessHandleCount) after against before.
+ *       one watch opened, then N more opened and closed: "churn
+ *       threads_of_an_open=A threads_grew=T handles_grew=H", A the threads
+ *       the first open added, T and H this process's threads (a Toolhelp
+ *       snapshot) and handles (GetProcessHandleCount) after against before.
  */
 #include <CorvaneLib/corvane.h>
 #include <stdio.h>
@@ -106,6 +107,14 @@ static int handle_count(void) {
 static int churn(long times) {
     long i;
     const int threads = thread_count(), handles = handle_count();
+    int open_adds;
+    cv_watch* first = NULL;
+    if (cv_watch_open(&first) != CV_OK) {
+        printf("fail: cv_watch_open\n");
+        return 1;
+    }
+    open_adds = thread_count() - threads;
+    cv_watch_close(first);
     for (i = 0; i < times; ++i) {
         cv_watch* watch = NULL;
         if (cv_watch_open(&watch) != CV_OK) {
@@ -114,8 +123,8 @@ static int churn(long times) {
         }
         cv_watch_close(watch);
     }
-    printf("churn threads_grew=%d handles_grew=%d\n", thread_count() - threads,
-           handle_count() - handles);
+    printf("churn threads_of_an_open=%d threads_grew=%d handles_grew=%d\n", open_adds,
+           thread_count() - threads, handle_count() - handles);
     return 0;
 }
 
