@@ -343,31 +343,22 @@ TEST_F(DockWatch, InASandboxItGoesByTheClock) {
     EXPECT_EQ(lines[4], "check changed=0 " + DOCKED + " reads=0");
 }
 
-// An idle check is one system call: the recvfrom() that finds nothing
-// waiting (strace counts them between the host's two marks).
-TEST_F(DockWatch, AnIdleCheckIsOneSystemCall) {
-    const std::string strace = "/usr/bin/strace";
-    if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-    // Its runtime makes system calls of its own, and its leak checker does
-    // not run under ptrace.
-    GTEST_SKIP() << "not in an AddressSanitizer build";
-#endif
-    const std::string trace = tmp / "trace";
-    MountNamespace machine(fixtures, MountNamespace::Network::PRIVATE);
+// The system calls of 1,000 idle checks, counted with strace between the
+// host's two marks (write(-1, "idle-begin"/"idle-end")): all of them, and
+// those that are not a recvfrom() finding nothing (the first of those in
+// `first_other`). False when strace cannot run here.
+bool idle_calls(const std::string& trace, const std::map<std::string, std::string>& fixtures,
+                MountNamespace::Network network, int& calls, int& other, std::string& first_other) {
+    MountNamespace machine(fixtures, network);
     const MountNamespace::Result r =
-        machine.run({strace, "-qq", "-o", trace, HOST, "open", "idle:1000"}, 60000);
-    ASSERT_EQ(r.setup_error, "");
-    if (r.exit_code != 0 && r.out.find("idle checks") == std::string::npos) {
-        GTEST_SKIP() << "strace cannot trace here: " << r.err;
-    }
+        machine.run({"/usr/bin/strace", "-qq", "-o", trace, HOST, "open", "idle:1000"}, 60000);
+    EXPECT_EQ(r.setup_error, "");
+    if (r.exit_code != 0 && r.out.find("idle checks") == std::string::npos) return false;
     EXPECT_NE(r.out.find("idle checks=1000 changed=0"), std::string::npos) << r.out;
-
     std::ifstream file(trace);
     std::string line;
     bool inside = false;
-    int calls = 0, other = 0;
-    std::string first_other;
+    calls = other = 0;
     while (std::getline(file, line)) {
         if (line.find("\"idle-begin\"") != std::string::npos) {
             inside = true;
@@ -380,8 +371,33 @@ TEST_F(DockWatch, AnIdleCheckIsOneSystemCall) {
             }
         }
     }
+    return true;
+}
+
+// An idle check is one system call: the recvfrom() that finds nothing
+// waiting. Without events (a sandbox), it makes none at all on the
+// checking thread: the reader thread's readings are only taken (strace
+// follows the checking thread alone).
+TEST_F(DockWatch, AnIdleCheckIsOneSystemCall) {
+    if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    // Its runtime makes system calls of its own, and its leak checker does
+    // not run under ptrace.
+    GTEST_SKIP() << "not in an AddressSanitizer build";
+#endif
+    int calls = 0, other = 0;
+    std::string first_other;
+    if (!idle_calls(tmp / "trace", fixtures, MountNamespace::Network::PRIVATE, calls, other,
+                    first_other)) {
+        GTEST_SKIP() << "strace cannot trace here";
+    }
     EXPECT_EQ(calls, 1000);
     EXPECT_EQ(other, 0) << first_other;
+
+    if (!MountNamespace::sandbox_available()) return;
+    ASSERT_TRUE(idle_calls(tmp / "sandbox-trace", fixtures, MountNamespace::Network::SANDBOXED,
+                           calls, other, first_other));
+    EXPECT_EQ(calls, 0) << first_other;
 }
 
 #ifdef PROBE_PATH
