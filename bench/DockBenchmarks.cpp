@@ -140,7 +140,8 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
     add_shown("Entry/get_is_docked/docked-deck/bare", root, [reads] { bare_read_of_dock(reads); });
     register_watch_benchmarks(root);
     benchmark::RegisterBenchmark("DockWatchState/no-events/idle", [](benchmark::State& state) {
-        CorvaneLib::DockWatchState watch(-1, steady_ms, no_reading, CorvaneLib::FDockSignals());
+        CorvaneLib::DockWatchState watch(CorvaneLib::DeviceEvents(), steady_ms, no_reading,
+                                         CorvaneLib::FDockSignals());
         CorvaneLib::FDockSignals signals;
         measure(state, [&] { benchmark::DoNotOptimize(watch.check(signals)); });
     });

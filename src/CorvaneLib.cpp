@@ -45,6 +45,8 @@ Record* hand_to_caller(const IPlatformUtilities& platform, std::shared_ptr<Recor
 
 }  // namespace
 
+bool library_initialised() { return initialised_platform() != nullptr; }
+
 FString version::ToString() { return FString(CORVANE_VERSION_STRING); }
 
 bool CV_Init() {

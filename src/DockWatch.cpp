@@ -4,6 +4,7 @@
 
 #include "CorvaneLib.h"
 #include "DockWatchState.h"
+#include "LibraryPlatform.h"
 #include "Platform/DeviceEvents.h"
 
 namespace CorvaneLib {
@@ -26,23 +27,16 @@ bool read_signals(FDockSignals& signals) {
 }  // namespace
 
 std::unique_ptr<DockWatch> DockWatch::open() {
+    // Before CV_Init() nothing is opened or read.
+    if (!library_initialised()) return nullptr;
     // The socket comes first, so that an event during the first reading is
     // waiting for the first check rather than lost.
-    const int fd = DeviceEvents::open();
-    std::unique_ptr<DockWatchState> state;
-    try {
-        FDockSignals first;
-        if (!read_signals(first)) {  // before CV_Init()
-            DeviceEvents::close(fd);
-            return nullptr;
-        }
-        state = std::make_unique<DockWatchState>(fd, steady_milliseconds, read_signals, first);
-    } catch (...) {
-        DeviceEvents::close(fd);
-        throw;
-    }
+    DeviceEvents events = DeviceEvents::open();
+    FDockSignals first;
+    if (!read_signals(first)) return nullptr;
     std::unique_ptr<DockWatch> watch(new DockWatch());
-    watch->state_ = std::move(state);
+    watch->state_ = std::make_unique<DockWatchState>(std::move(events), steady_milliseconds,
+                                                     read_signals, first);
     return watch;
 }
 

@@ -11,4 +11,7 @@ namespace CorvaneLib {
 // class may keep the records it returns, and is asked as always.
 bool is_library_platform(const IPlatformUtilities& platform);
 
+// Whether CV_Init() has set the platform up: the queries answer only then.
+bool library_initialised();
+
 }  // namespace CorvaneLib

@@ -7,6 +7,7 @@ set(CORVANE_COMMON_SOURCES
   CorvaneLib.cpp
   DockCriteria.cpp
   DockWatch.cpp
+  DockWatchReader.cpp
   DockWatchState.cpp
   IPlatformUtilities.cpp
   Utilities.cpp
@@ -28,10 +29,12 @@ set(CORVANE_COMMON_SOURCES
   Report/Privacy.cpp
 )
 # Each system's side of the seams Platform/FileReader.h, Platform/System.h,
-# Platform/DeviceEvents.h and Report/ReportSystem.h:
+# Platform/DeviceEvents.h,
+# Platform/StopSignal.h and Report/ReportSystem.h:
 set(CORVANE_POSIX_SOURCES
   Platform/Posix/FileReader.cpp
   Platform/Posix/DeviceEvents.cpp
+  Platform/Posix/StopSignal.cpp
   Platform/Posix/System.cpp
   Report/Posix/ReportSystem.cpp
   # glibc's __libc_single_threaded, defined for the glibc 2.17 baseline
@@ -56,6 +59,7 @@ set(CORVANE_NATIVE_WINDOWS_SOURCES
 set(CORVANE_WIN32_SOURCES
   Platform/Win32/FileReader.cpp
   Platform/Win32/DeviceEvents.cpp
+  Platform/Win32/StopSignal.cpp
   Platform/Win32/System.cpp
   Report/Win32/ReportSystem.cpp
   Platform/Win32/NativePlatform.cpp

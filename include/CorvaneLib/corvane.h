@@ -218,38 +218,63 @@ CV_API size_t cv_cpu_flags(char* buffer, size_t size);
 CV_API int32_t cv_get_dock_signals(cv_dock_signals* signals);
 
 /* A watch of the dock: tells when the dock signals change, reading them
- * again only when the kernel announces a change of a display connector
- * ("drm"), a power supply ("power_supply") or an input device ("input").
- * Where no such announcements can be had (a sandbox without the netlink
- * socket, Windows, Wine) it reads them again when at least 2 seconds have
- * passed since its last reading. Every reading is cv_get_dock_signals()'s:
- * silent. One watch is used by one thread at a time; any number of watches
- * may exist at once. It is DockWatch of <CorvaneLib/DockWatch.h>. */
+ * again when the kernel announces a change of a display connector ("drm"),
+ * a power supply ("power_supply") or an input device ("input"), and then
+ * every second for 10 seconds (an output turned on after its hotplug sends
+ * no event of its own). Where no such announcements can be had, or may
+ * never arrive (a sandbox without the netlink socket or with a network
+ * namespace of its own, Windows, Wine), it reads them on a thread of its
+ * own every 2 seconds. Every reading is cv_get_dock_signals()'s: silent.
+ * One watch is used by one thread at a time; any number of watches may
+ * exist at once. It is DockWatch of <CorvaneLib/DockWatch.h>.
+ *
+ * What each call does on the caller's thread:
+ * - cv_watch_open: one reading (natively about 0.1 ms, under Wine about
+ *   4 ms, a wineserver round trip per file); with events, the socket, a
+ *   timer and an epoll descriptor; without, it starts the watch's reader
+ *   thread (none exists before, and a process that opens no watch has
+ *   none).
+ * - cv_watch_check, nothing new: with events, one recvfrom() that finds
+ *   nothing; without, no system call at all (it looks for the reader's
+ *   latest reading: one atomic load). It reads no file either way.
+ * - cv_watch_check after an event of those devices, and on the settling
+ *   clock after it: one reading on the caller's thread (natively about
+ *   0.1 ms). The reader thread's readings are only compared and copied: a
+ *   check never waits for one (the lock it may take is held by the reader
+ *   only to copy a finished reading in).
+ * - cv_watch_close: closes the descriptors; with a reader thread, stops and
+ *   joins it, at once while it waits, or when the reading it is making ends
+ *   (a few milliseconds under Wine). Any thread may close a watch.
+ * A process that exits with a watch open ends its reader thread with it;
+ * close watches before unloading the library. */
 typedef struct cv_watch cv_watch;
 
 /* Opens a watch into *watch, with one reading of the signals made now as its
  * starting point: CV_OK; CV_NOT_INITIALISED before cv_init() (nothing is
- * read or allocated, *watch is set to NULL); CV_BAD_ARGUMENT for a null
- * `watch`; CV_UNAVAILABLE when out of memory. */
+ * opened, read or allocated, *watch is set to NULL); CV_BAD_ARGUMENT for a
+ * null `watch`; CV_UNAVAILABLE when out of memory. */
 CV_API int32_t cv_watch_open(cv_watch** watch);
 
-/* A descriptor that becomes readable when an event has arrived, for the
- * caller's own poll/epoll loop (then call cv_watch_check()); -1 when the
- * watch goes by the clock, and for a null `watch`. Owned by the watch. */
+/* A descriptor that becomes readable when an event has arrived or a
+ * reading on the clock is due, for the caller's own poll/epoll loop (then
+ * call cv_watch_check()); -1 when the watch has no events and goes by its
+ * reader's clock alone, and for a null `watch`. Owned by the watch. */
 CV_API int cv_watch_fd(const cv_watch* watch);
 
-/* Never blocks. Takes the events that arrived and, only when one of them
- * concerns the dock (or, without events, when 2 seconds have passed since
- * the last reading), reads the signals again. Fills *signals with the
- * latest reading (every field, `docked` included, as far as its `size`
- * allows) and sets *changed to 1 when that reading is new and differs from
- * the one before it in any criterion or in `docked`, else 0. Reads no file
- * and prints nothing when no such event arrived. CV_OK, or
- * CV_BAD_ARGUMENT (nothing done) for a null pointer or a size below
- * CV_DOCK_SIGNALS_SIZE_V1, or CV_UNAVAILABLE when out of memory. */
+/* Never blocks. Takes the events that arrived and, when one of them
+ * concerns the dock or a reading on the settling clock is due, reads the
+ * signals again; takes the reader thread's newest reading, if any. Fills
+ * *signals with the latest reading (every field, `docked` included, as far
+ * as its `size` allows) and sets *changed to 1 when this check took a new
+ * reading and it differs from the one before it in any criterion or in
+ * `docked`, else 0. Reads no file and prints nothing when no reading was
+ * due. CV_OK, or CV_BAD_ARGUMENT (nothing done) for a null pointer or a
+ * size below CV_DOCK_SIGNALS_SIZE_V1, or CV_UNAVAILABLE when out of
+ * memory. */
 CV_API int32_t cv_watch_check(cv_watch* watch, cv_dock_signals* signals, int* changed);
 
-/* Closes the watch and releases everything it holds; NULL is fine. */
+/* Closes the watch and releases everything it holds, its reader thread
+ * joined; NULL is fine. */
 CV_API void cv_watch_close(cv_watch* watch);
 
 /* The largest size cv_machine_report() ever needs, terminator included. */

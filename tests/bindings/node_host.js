@@ -132,10 +132,13 @@ const QUERIES = {
   report() { out(`c.report.json=${n(corvane.machineReport().startsWith('{'))}`); },
   watch() {
     // The watch over a dock (CORVANE_DOCK_SCRIPT changes the files and sends the events); its
-    // descriptor is the socket a game's own loop would wait on.
+    // descriptor (an epoll descriptor holding the kernel's event socket and the watch's timer) is
+    // what a game's own loop would wait on.
     const line = (r) => `changed=${n(r.changed)} docked=${n(r.signals.docked)} score=${r.signals.score}`;
     const watch = corvane.DockWatch.open();
-    out(`watch.open fd=${watch.fd >= 0 && fs.fstatSync(watch.fd).isSocket() ? 'yes' : 'no'}`);
+    let open = false;
+    try { open = watch.fd >= 0 && fs.fstatSync(watch.fd) !== undefined; } catch (error) { /* EBADF */ }
+    out(`watch.open fd=${open ? 'yes' : 'no'}`);
     out('watch.idle ' + line(watch.check()));
     const docking = childProcess.spawnSync('/bin/sh', [process.env.CORVANE_DOCK_SCRIPT],
       { stdio: ['ignore', 'ignore', 'inherit'] });

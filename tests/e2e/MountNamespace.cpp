@@ -156,6 +156,40 @@ bool map_root_to_root() {
            write_file("/proc/self/gid_map", "0 0 1\n");
 }
 
+// Enters new user, mount and network namespaces whose user namespace maps
+// every user and group id onto itself, as the machine's first one does
+// ("0 0 4294967295"), with setgroups left allowed: only a process with the
+// capabilities of the parent namespace may write such maps, so a helper
+// forked beforehand writes them.
+bool unshare_mapping_every_id() {
+    int go[2];
+    if (::pipe(go) != 0) return false;
+    const pid_t parent = ::getpid();
+    const pid_t helper = ::fork();
+    if (helper < 0) return false;
+    if (helper == 0) {
+        ::close(go[1]);
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) ::_exit(1);
+        char path[64];
+        bool ok = true;
+        for (const char* map : {"uid_map", "gid_map"}) {
+            std::snprintf(path, sizeof path, "/proc/%d/%s", static_cast<int>(parent), map);
+            ok = ok && write_file(path, "0 0 4294967295\n");
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(go[0]);
+    const bool unshared = ::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) == 0;
+    const char byte = unshared ? 'g' : 's';
+    const bool told = ::write(go[1], &byte, 1) == 1;
+    ::close(go[1]);
+    int status = 0;
+    while (::waitpid(helper, &status, 0) < 0 && errno == EINTR) {
+    }
+    return unshared && told && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // In the child: enters a private mount namespace (and network and user
 // namespaces, as asked), applies the steps, then execs argv, or with a body
 // calls it and exits with what it returns.
@@ -169,6 +203,11 @@ bool map_root_to_root() {
     if (network == MountNamespace::Network::SANDBOXED) {
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0) fail(report_fd, -2);
         if (!map_root_to_root()) fail(report_fd, -4);
+    } else if (network == MountNamespace::Network::SANDBOXED_SHARING_NETWORK) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) fail(report_fd, -2);
+        if (!map_root_to_root()) fail(report_fd, -4);
+    } else if (network == MountNamespace::Network::NESTED_ALL_IDS) {
+        if (!unshare_mapping_every_id()) fail(report_fd, -4);
     } else if (network == MountNamespace::Network::PRIVATE) {
         if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) fail(report_fd, -2);
     } else if (::unshare(CLONE_NEWNS) != 0) {

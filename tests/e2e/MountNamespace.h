@@ -53,7 +53,14 @@
 // events reach them too. Network::SANDBOXED puts the mount and network
 // namespaces in a new user namespace (root mapped to root), as a sandbox
 // such as Flatpak without network access does: the kernel's device events
-// never reach it. Tests skip where network_available() or
+// never reach it. Network::NESTED_ALL_IDS is the same with a user namespace
+// that maps every id onto itself, as the machine's first one does, and
+// allows setgroups: by its maps it looks like the first, but the kernel's
+// events never reach it either. Network::SANDBOXED_SHARING_NETWORK has the
+// new user namespace (root mapped to root) but the machine's network
+// namespace, as `bwrap --unshare-user` without `--unshare-net`: the
+// machine's events reach it, but the namespace's owner is hidden from it.
+// Tests skip where network_available() or
 // sandbox_available() is false.
 #include <functional>
 #include <map>
@@ -73,7 +80,7 @@ public:
         std::string setup_error;  // why the namespace could not be set up, or empty
     };
 
-    enum class Network { SHARED, PRIVATE, SANDBOXED };
+    enum class Network { SHARED, PRIVATE, SANDBOXED, NESTED_ALL_IDS, SANDBOXED_SHARING_NETWORK };
 
     explicit MountNamespace(std::map<std::string, std::string> fixtures,
                             Network network = Network::SHARED);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <string>
@@ -66,24 +67,27 @@ protected:
     // The host's lines for `commands`, with "reads=0" kept and any other
     // count of reads written "reads=some". The machine's own device events
     // reach the namespace too: a run that heard one of those is made again,
-    // up to five times in all.
+    // up to five times in all, as is one whose checks came too late after
+    // an event to be sure the settling readings had not begun.
     std::vector<std::string> run(const std::vector<std::string>& commands,
                                  MountNamespace::Network network = MountNamespace::Network::PRIVATE,
                                  int timeout_ms = 60000) {
         std::vector<std::string> lines;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            std::string foreign;
-            lines = run_once(commands, network, timeout_ms, foreign);
-            if (foreign == "foreign=0") break;
-            std::fprintf(stderr, "the machine's device events came in between (%s): again\n",
-                         foreign.c_str());
+            std::string foreign, late;
+            lines = run_once(commands, network, timeout_ms, foreign, late);
+            if (foreign == "foreign=0" && late == "late=0") break;
+            std::fprintf(stderr,
+                         "the machine's device events came in between, or the checks "
+                         "came late (%s, %s): again\n",
+                         foreign.c_str(), late.c_str());
         }
         return lines;
     }
 
     std::vector<std::string> run_once(const std::vector<std::string>& commands,
                                       MountNamespace::Network network, int timeout_ms,
-                                      std::string& foreign) {
+                                      std::string& foreign, std::string& late) {
         MountNamespace machine(fixtures, network);
         std::vector<std::string> argv = {HOST};
         argv.insert(argv.end(), commands.begin(), commands.end());
@@ -102,6 +106,10 @@ protected:
             if (line.rfind("Corvane V", 0) == 0) continue;  // cv_init's banner
             if (line.rfind("foreign=", 0) == 0) {
                 foreign = line;
+                continue;
+            }
+            if (line.rfind("late=", 0) == 0) {
+                late = line;
                 continue;
             }
             lines.push_back(std::regex_replace(line, some_reads, "reads=some"));
@@ -170,60 +178,187 @@ TEST_F(DockWatch, AFloodOfOtherEventsReadsNothing) {
                                                MountNamespace::Network::PRIVATE, 240000);
     SKIP_WITHOUT_INJECTION();
     const std::vector<std::string> expected = {
-        "open CV_OK fd=yes",
-        "flood events=100000 changed=0 reads=0",
+        "open CV_OK fd=yes", "flood events=100000 changed=0 reads=0",
         "check changed=0 " + HANDHELD + " reads=0",
-        "churn open_fds_grew=0",
+        "churn threads_of_an_open=0 open_fds_grew=0 threads_grew=0",  // events: no thread
     };
     EXPECT_EQ(lines, expected);
 }
 
-// In a sandbox whose network namespace the kernel's device events never
-// reach (Flatpak without network access), the watch has no descriptor and
-// reads again by the clock: after 2 seconds, not before.
-TEST_F(DockWatch, InASandboxItGoesByTheClock) {
-    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
-    const std::vector<std::string> lines =
-        run(concat({{"open", "check"},
-                    DOCK_FILES,
-                    {"event:change:drm", "check", "sleep:2100", "check", "check"}}),
-            MountNamespace::Network::SANDBOXED);
+// A dock's TV is announced by its hotplug event, but the compositor turns
+// the output on later (a modeset, which flips the connector's `enabled`)
+// with no event of its own: the watch keeps reading for a while after an
+// event, and its descriptor wakes a host that waits on it for those readings.
+TEST_F(DockWatch, ReadsOnAfterAnEventUntilTheModesetIsSeen) {
+    const std::vector<std::string> lines = run({
+        "open",
+        "check",
+        "write:/sys/class/power_supply/BAT1/status=Charging\\n",
+        "write:/sys/class/power_supply/ACAD/online=1\\n",
+        "write:/sys/class/drm/card0-DP-1/status=connected\\n",
+        "event:change:power_supply",
+        "event:change:drm",
+        "check",
+        "check",
+        // The output is turned on 1.5 s after the hotplug, with no event.
+        "sleep:1500",
+        "readable",
+        "check",
+        "write:/sys/class/drm/card0-DP-1/enabled=enabled\\n",
+        "write:/sys/class/drm/card0-eDP-1/enabled=disabled\\n",
+        "mark",
+        "until-changed:12000",
+    });
     SKIP_WITHOUT_INJECTION();
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "open CV_OK fd=no",
+    ASSERT_EQ(lines.size(), 9u) << testing::PrintToString(lines);
+    const std::vector<std::string> start(lines.begin(), lines.begin() + 8);
+    EXPECT_EQ(start, (std::vector<std::string>{
+                         "open CV_OK fd=yes",
                          "check changed=0 " + HANDHELD + " reads=0",
+                         "event change power_supply",
                          "event change drm",
-                         "check changed=0 " + HANDHELD + " reads=0",
-                         "check changed=1 " + DOCKED + " reads=some",
-                         "check changed=0 " + DOCKED + " reads=0",
+                         "check changed=1 docked=0 score=7 criteria=1,1,0,0,0,0 reads=some",
+                         "check changed=0 docked=0 score=7 criteria=1,1,0,0,0,0 reads=0",
+                         // the settling clock's timer woke the descriptor
+                         "readable=1",
+                         // its reading: still no picture on the TV
+                         "check changed=0 docked=0 score=7 criteria=1,1,0,0,0,0 reads=some",
                      }));
+    // Docked at the next settling reading, a second after the one before:
+    // 2.5 s after the hotplug; read on the checking thread.
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(
+        lines[8], found,
+        std::regex("until-changed changed=1 " + DOCKED + " reads=some ms=([0-9]+)")))
+        << lines[8];
+    std::cout << "after the modeset: " << lines[8] << "\n";
+    EXPECT_LE(std::stol(found[1]), 1500) << lines[8];
 }
 
-// An idle check is one system call: the recvfrom() that finds nothing
-// waiting (strace counts them between the host's two marks).
-TEST_F(DockWatch, AnIdleCheckIsOneSystemCall) {
+// A nested user namespace that maps every id onto itself and allows
+// setgroups looks, by those files, like the machine's first; its own network
+// namespace still never hears the kernel's events. The owner's identity
+// tells: the watch goes by the clock there.
+TEST_F(DockWatch, InANestedNamespaceMappingEveryIdItGoesByTheClock) {
+    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
+    const std::vector<std::string> lines =
+        run(concat({{"mark", "open", "check"}, DOCK_FILES, {"until-changed:8000"}}),
+            MountNamespace::Network::NESTED_ALL_IDS);
+    ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "open CV_OK fd=no");
+    EXPECT_EQ(lines[1], "check changed=0 " + HANDHELD + " reads=0");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(
+        lines[2], found, std::regex("until-changed changed=1 " + DOCKED + " reads=0 ms=([0-9]+)")))
+        << lines[2];
+    EXPECT_GE(std::stol(found[1]), 2000) << lines[2];
+}
+
+// In a sandbox that shares the machine's network namespace, the namespace's
+// owner is hidden from it: the machine's events may reach it or not. The
+// watch keeps the socket and has a reader thread beside it, whose readings
+// the descriptor wakes a waiting host for.
+TEST_F(DockWatch, WhereItCannotTellItKeepsTheSocketAndTheClock) {
+    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
+    const std::vector<std::string> lines =
+        run(concat({{"mark", "open", "check"},
+                    DOCK_FILES,
+                    {"sleep:2100", "readable", "until-changed:8000"}}),
+            MountNamespace::Network::SANDBOXED_SHARING_NETWORK);
+    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "open CV_OK fd=yes");
+    EXPECT_EQ(lines[1], "check changed=0 " + HANDHELD + " reads=0");
+    EXPECT_EQ(lines[2], "readable=1");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(
+        lines[3], found, std::regex("until-changed changed=1 " + DOCKED + " reads=0 ms=([0-9]+)")))
+        << lines[3];
+    EXPECT_GE(std::stol(found[1]), 2000) << lines[3];
+}
+
+// Before cv_init() a watch opens nothing: no socket, no namespace file.
+TEST_F(DockWatch, BeforeInitNothingIsOpened) {
     const std::string strace = "/usr/bin/strace";
     if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-    // Its runtime makes system calls of its own, and its leak checker does
-    // not run under ptrace.
-    GTEST_SKIP() << "not in an AddressSanitizer build";
-#endif
     const std::string trace = tmp / "trace";
     MountNamespace machine(fixtures, MountNamespace::Network::PRIVATE);
     const MountNamespace::Result r =
-        machine.run({strace, "-qq", "-o", trace, HOST, "open", "idle:1000"}, 60000);
+        machine.run({strace, "-qq", "-f", "-e", "trace=socket,open,openat", "-o", trace, HOST,
+                     "--no-init", "open"},
+                    60000);
     ASSERT_EQ(r.setup_error, "");
-    if (r.exit_code != 0 && r.out.find("idle checks") == std::string::npos) {
-        GTEST_SKIP() << "strace cannot trace here: " << r.err;
+    if (r.out.find("open 1 fd=no") == std::string::npos) {
+        GTEST_SKIP() << "strace cannot trace here: " << r.out << r.err;
     }
-    EXPECT_NE(r.out.find("idle checks=1000 changed=0"), std::string::npos) << r.out;
+    std::ifstream file(trace);
+    std::string line;
+    int netlink = 0, namespace_files = 0, ours = 0;
+    while (std::getline(file, line)) {
+        // One is the host's own listener, which hears everything.
+        if (line.find("NETLINK_KOBJECT_UEVENT") != std::string::npos) ++netlink;
+        if (line.find("/proc/self/ns/") != std::string::npos ||
+            line.find("uid_map") != std::string::npos) {
+            ++namespace_files;
+        }
+        if (line.find("/proc/thread-self/io") != std::string::npos) ++ours;
+    }
+    EXPECT_GT(ours, 0) << "the trace holds the host's own reads";
+    EXPECT_EQ(namespace_files, 0);
+    EXPECT_EQ(netlink, 1) << "only the host's own listener";
+}
 
+// In a sandbox each watch has its reader thread, started by its open (the
+// host has none before): 1,000 watches opened and closed leave no thread and
+// no descriptor behind.
+TEST_F(DockWatch, ReaderThreadsEndWithTheirWatches) {
+    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
+    const std::vector<std::string> lines = run({"churn:1000"}, MountNamespace::Network::SANDBOXED);
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{"churn threads_of_an_open=1 open_fds_grew=0 threads_grew=0"}));
+}
+
+// In a sandbox whose network namespace the kernel's device events never
+// reach (Flatpak without network access), the watch has no descriptor and
+// reads again by the clock, on a thread of its own: 2 seconds after opening,
+// not before, and never on the checking thread. (Each check's time is
+// measured, so a slow run cannot make a reading look early.)
+TEST_F(DockWatch, InASandboxItGoesByTheClock) {
+    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
+    const std::vector<std::string> lines =
+        run(concat({{"mark", "open", "check"},
+                    DOCK_FILES,
+                    {"event:change:drm", "until-changed:8000", "check"}}),
+            MountNamespace::Network::SANDBOXED);
+    SKIP_WITHOUT_INJECTION();
+    ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "open CV_OK fd=no");
+    EXPECT_EQ(lines[1], "check changed=0 " + HANDHELD + " reads=0");
+    EXPECT_EQ(lines[2], "event change drm");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(
+        lines[3], found, std::regex("until-changed changed=1 " + DOCKED + " reads=0 ms=([0-9]+)")))
+        << lines[3];
+    EXPECT_GE(std::stol(found[1]), 2000) << lines[3];
+    EXPECT_EQ(lines[4], "check changed=0 " + DOCKED + " reads=0");
+}
+
+// The system calls of 1,000 idle checks, counted with strace between the
+// host's two marks (write(-1, "idle-begin"/"idle-end")): all of them, and
+// those that are not a recvfrom() finding nothing (the first of those in
+// `first_other`). False when strace cannot run here.
+bool idle_calls(const std::string& trace, const std::map<std::string, std::string>& fixtures,
+                MountNamespace::Network network, int& calls, int& other, std::string& first_other) {
+    MountNamespace machine(fixtures, network);
+    const MountNamespace::Result r =
+        machine.run({"/usr/bin/strace", "-qq", "-o", trace, HOST, "open", "idle:1000"}, 60000);
+    EXPECT_EQ(r.setup_error, "");
+    if (r.exit_code != 0 && r.out.find("idle checks") == std::string::npos) return false;
+    EXPECT_NE(r.out.find("idle checks=1000 changed=0"), std::string::npos) << r.out;
     std::ifstream file(trace);
     std::string line;
     bool inside = false;
-    int calls = 0, other = 0;
-    std::string first_other;
+    calls = other = 0;
     while (std::getline(file, line)) {
         if (line.find("\"idle-begin\"") != std::string::npos) {
             inside = true;
@@ -236,8 +371,33 @@ TEST_F(DockWatch, AnIdleCheckIsOneSystemCall) {
             }
         }
     }
+    return true;
+}
+
+// An idle check is one system call: the recvfrom() that finds nothing
+// waiting. Without events (a sandbox), it makes none at all on the
+// checking thread: the reader thread's readings are only taken (strace
+// follows the checking thread alone).
+TEST_F(DockWatch, AnIdleCheckIsOneSystemCall) {
+    if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    // Its runtime makes system calls of its own, and its leak checker does
+    // not run under ptrace.
+    GTEST_SKIP() << "not in an AddressSanitizer build";
+#endif
+    int calls = 0, other = 0;
+    std::string first_other;
+    if (!idle_calls(tmp / "trace", fixtures, MountNamespace::Network::PRIVATE, calls, other,
+                    first_other)) {
+        GTEST_SKIP() << "strace cannot trace here";
+    }
     EXPECT_EQ(calls, 1000);
     EXPECT_EQ(other, 0) << first_other;
+
+    if (!MountNamespace::sandbox_available()) return;
+    ASSERT_TRUE(idle_calls(tmp / "sandbox-trace", fixtures, MountNamespace::Network::SANDBOXED,
+                           calls, other, first_other));
+    EXPECT_EQ(calls, 0) << first_other;
 }
 
 #ifdef PROBE_PATH

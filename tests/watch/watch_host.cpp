@@ -8,7 +8,13 @@
 //   open                  cv_watch_open: "open CV_OK fd=yes|no"
 //   check                 cv_watch_check: "check changed=C docked=D score=S
 //                         criteria=c,m,r,k,o,x reads=R", R the read() calls
-//                         the library made for it (from /proc/self/io)
+//                         the library made for it on this thread (from
+//                         /proc/thread-self/io)
+//   mark                  starts the clock of the next until-changed
+//   until-changed:MS      checks every 10 ms until one reports a change, MS
+//                         at most: "until-changed changed=C docked=D ...
+//                         reads=R ms=T", R the reads of all those checks, T
+//                         the milliseconds since the mark (or "timed out")
 //   readable              whether cv_watch_fd() is readable now: "readable=1|0"
 //   write:PATH=TEXT       writes TEXT ("\n" for a line break) over PATH, in
 //                         place (the file stays the one bind-mounted there)
@@ -21,7 +27,11 @@
 //                         "idle checks=N changed=C"
 //   flood:N:SUBSYSTEM     N events of SUBSYSTEM, a check after every 100:
 //                         "flood events=N changed=C reads=R"
-//   churn:N               N watches opened and closed: "churn open_fds_grew=G"
+//   churn:N               one watch opened and closed, then N more:
+//                         "churn threads_of_an_open=A open_fds_grew=G
+//                         threads_grew=H", A the threads the first open
+//                         added (/proc/self/task), G and H the descriptors
+//                         and threads after against before
 //   threads:N             two threads, each with a watch of its own, check
 //                         while this one injects N drm events:
 //                         "threads readings=ok|missing"
@@ -36,8 +46,12 @@
 //
 // Last, "foreign=N": the device events of the display, power and input
 // devices that came from the machine rather than from this host (a network
-// namespace of the machine's user namespace hears those too); a test that
-// sees some runs again.
+// namespace of the machine's user namespace hears those too); and "late=L":
+// 1 when a check or readable came so long after an injected event of those
+// devices (900 ms, with no sleep or until-changed between) that the watch's
+// settling readings may have begun. A test that sees either runs again.
+//
+// With --no-init first, cv_init() is not called.
 //
 // Exits 0, 1 when a library call failed (with a "fail:" line), 2 on an
 // unknown command.
@@ -54,6 +68,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,11 +80,12 @@ namespace {
 
 // ---- counting the library's file reads ----------------------------------
 
-// The read() calls this process has made so far ("syscr" of /proc/self/io),
-// counted before the one read() that takes the file.
+// The read() calls this thread has made so far ("syscr" of
+// /proc/thread-self/io), counted before the one read() that takes the file:
+// a watch's own reader thread is not counted.
 long read_calls() {
     char text[1024];
-    const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+    const int fd = ::open("/proc/thread-self/io", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     const ssize_t size = ::read(fd, text, sizeof text - 1);
     ::close(fd);
@@ -239,17 +255,49 @@ Checked check_once(cv_watch* w) {
     return c;
 }
 
+std::string signals_text(const Checked& c) {
+    const cv_dock_signals& s = c.signals;
+    char text[128];
+    std::snprintf(text, sizeof text, "changed=%d docked=%d score=%d criteria=%d,%d,%d,%d,%d,%d",
+                  c.changed, (int)s.docked, (int)s.score, (int)s.charging, (int)s.external_monitor,
+                  (int)s.non_native_resolution, (int)s.keyboard, (int)s.mouse,
+                  (int)s.external_controller);
+    return text;
+}
+
 void check() {
     const Checked c = check_once(watch);
     if (c.status != CV_OK) {
         fail("cv_watch_check status " + std::to_string(c.status));
         return;
     }
-    const cv_dock_signals& s = c.signals;
-    std::printf("check changed=%d docked=%d score=%d criteria=%d,%d,%d,%d,%d,%d reads=%ld\n",
-                c.changed, (int)s.docked, (int)s.score, (int)s.charging, (int)s.external_monitor,
-                (int)s.non_native_resolution, (int)s.keyboard, (int)s.mouse,
-                (int)s.external_controller, c.reads);
+    std::printf("check %s reads=%ld\n", signals_text(c).c_str(), c.reads);
+}
+
+using Steady = std::chrono::steady_clock;
+Steady::time_point marked = Steady::now();
+
+void until_changed(long timeout_ms) {
+    long reads = 0;
+    for (;;) {
+        const Checked c = check_once(watch);
+        if (c.status != CV_OK) {
+            fail("cv_watch_check status " + std::to_string(c.status));
+            return;
+        }
+        reads += c.reads;
+        const long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - marked).count();
+        if (c.changed == 1) {
+            std::printf("until-changed %s reads=%ld ms=%ld\n", signals_text(c).c_str(), reads, ms);
+            return;
+        }
+        if (ms > timeout_ms) {
+            std::printf("until-changed timed out %s reads=%ld\n", signals_text(c).c_str(), reads);
+            return;
+        }
+        ::usleep(10000);
+    }
 }
 
 void idle(long checks) {
@@ -284,8 +332,8 @@ void flood(long events, const std::string& subsystem) {
     std::printf("flood events=%ld changed=%ld reads=%ld\n", events, changed, reads);
 }
 
-int open_descriptors() {
-    DIR* dir = ::opendir("/proc/self/fd");
+int entries(const char* directory) {
+    DIR* dir = ::opendir(directory);
     if (dir == nullptr) return -1;
     int count = 0;
     while (::readdir(dir) != nullptr) ++count;
@@ -294,17 +342,25 @@ int open_descriptors() {
 }
 
 void churn(long times) {
-    const int before = open_descriptors();
+    const int fds = entries("/proc/self/fd");
+    const int threads = entries("/proc/self/task");
+    cv_watch* first = nullptr;
+    if (cv_watch_open(&first) != CV_OK) {
+        fail("cv_watch_open");
+        return;
+    }
+    const int open_adds = entries("/proc/self/task") - threads;
+    cv_watch_close(first);
     for (long i = 0; i < times; ++i) {
         cv_watch* w = nullptr;
-        if (cv_watch_open(&w) != CV_OK || cv_watch_fd(w) < 0) {
+        if (cv_watch_open(&w) != CV_OK) {
             fail("cv_watch_open in round " + std::to_string(i));
-            cv_watch_close(w);
             return;
         }
         cv_watch_close(w);
     }
-    std::printf("churn open_fds_grew=%d\n", open_descriptors() - before);
+    std::printf("churn threads_of_an_open=%d open_fds_grew=%d threads_grew=%d\n", open_adds,
+                entries("/proc/self/fd") - fds, entries("/proc/self/task") - threads);
 }
 
 // Two watches on two threads: each sees the drm events injected here and
@@ -428,8 +484,32 @@ std::pair<std::string, std::string> split(const std::string& text, char separato
     return {text.substr(0, at), text.substr(at + 1)};
 }
 
+// The settling readings after an event start SETTLE_INTERVAL_MS (1 s)
+// later: a check meant to come before them must come this soon.
+constexpr long QUICK_MS = 900;
+Steady::time_point last_event;
+bool after_event = false;  // no sleep or until-changed since the last event
+bool late = false;
+
+void note_timing(const std::string& name, const std::string& rest) {
+    if (name == "event") {
+        const std::string subsystem = split(rest, ':').second;
+        if (subsystem == "drm" || subsystem == "power_supply" || subsystem == "input") {
+            last_event = Steady::now();
+            after_event = true;
+        }
+    } else if (name == "sleep" || name == "until-changed" || name == "await") {
+        after_event = false;
+    } else if ((name == "check" || name == "readable") && after_event) {
+        const auto since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - last_event);
+        if (since.count() >= QUICK_MS) late = true;
+    }
+}
+
 bool run(const std::string& command) {
     const auto [name, rest] = split(command, ':');
+    note_timing(name, rest);
     if (name == "open") {
         const int32_t status = cv_watch_open(&watch);
         std::printf("open %s fd=%s\n", status == CV_OK ? "CV_OK" : std::to_string(status).c_str(),
@@ -469,6 +549,10 @@ bool run(const std::string& command) {
         stop(rest);
     } else if (name == "sleep") {
         ::usleep(static_cast<useconds_t>(std::atol(rest.c_str()) * 1000));
+    } else if (name == "mark") {
+        marked = Steady::now();
+    } else if (name == "until-changed") {
+        until_changed(std::atol(rest.c_str()));
     } else if (name == "close") {
         cv_watch_close(watch);
         watch = nullptr;
@@ -482,18 +566,22 @@ bool run(const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (cv_init() != CV_OK) {
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--no-init") == 0) {
+        first = 2;
+    } else if (cv_init() != CV_OK) {
         std::printf("fail: cv_init\n");
         return 1;
     }
     calibrate();
     listen_to_everything();
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         std::fflush(stdout);
         if (!run(argv[i])) return 2;
         count_foreign_events();
     }
     cv_watch_close(watch);
     std::printf("foreign=%ld\n", foreign_events);
+    std::printf("late=%d\n", late ? 1 : 0);
     return failed;
 }

@@ -6,6 +6,8 @@
 #define CORVANE_LINK_STUB(name) \
     extern "C" __attribute__((visibility("default"))) void name() { __builtin_trap(); }
 
+CORVANE_LINK_STUB(pthread_create)
+CORVANE_LINK_STUB(pthread_join)
 CORVANE_LINK_STUB(pthread_once)
 CORVANE_LINK_STUB(pthread_key_create)
 CORVANE_LINK_STUB(pthread_key_delete)

@@ -3,15 +3,25 @@
 namespace CorvaneLib {
 
 // Windows has no uevent broadcast (nor has Wine's Windows side): a watch
-// reads again by the clock instead.
-namespace DeviceEvents {
+// reads again by the clock instead, and has no descriptor.
+DeviceEvents DeviceEvents::open() { return DeviceEvents(); }
 
-int open() { return -1; }
+DeviceEvents DeviceEvents::adopt(int, Reach) { return DeviceEvents(); }
 
-bool drain(int) { return false; }
+DeviceEvents::DeviceEvents(int, Reach) {}
 
-void close(int) {}
+DeviceEvents::DeviceEvents(DeviceEvents&&) noexcept {}
 
-}  // namespace DeviceEvents
+DeviceEvents& DeviceEvents::operator=(DeviceEvents&&) noexcept { return *this; }
+
+DeviceEvents::~DeviceEvents() = default;
+
+void DeviceEvents::close_all() {}
+
+DeviceEvents::Drained DeviceEvents::drain() { return Drained::NOTHING; }
+
+void DeviceEvents::wake_in(std::int64_t) {}
+
+void DeviceEvents::stop_waking() {}
 
 }  // namespace CorvaneLib
