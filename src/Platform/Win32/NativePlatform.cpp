@@ -15,4 +15,6 @@ std::shared_ptr<FCPUInfo> native_cpu_for_detection(IPlatformUtilities& platform)
     return platform.get_cpu_info();
 }
 
+HardwareFacts native_hardware_facts(IPlatformUtilities&) { return HardwareFacts(); }
+
 }  // namespace CorvaneLib

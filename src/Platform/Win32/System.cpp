@@ -52,6 +52,11 @@ std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform) {
     return native_cpu_for_detection(platform);
 }
 
+HardwareFacts hardware_facts(IPlatformUtilities& platform) {
+    if (WineUtilities::is_wine_present()) return HardwareReader::read(path_prefix());
+    return native_hardware_facts(platform);
+}
+
 bool cpu_from_file() { return WineUtilities::is_wine_present(); }
 
 // The C runtime keeps no count of a stream's waiting bytes for us to ask:
