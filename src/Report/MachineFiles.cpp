@@ -1,8 +1,12 @@
 #include "Report/MachineFiles.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "Platform/DmiReader.h"
 #include "Platform/DrmReader.h"
+#include "Platform/EdidDecoder.h"
+#include "Platform/PanelReader.h"
 #include "Report/Privacy.h"
 #include "Report/ReportSystem.h"
 
@@ -15,6 +19,8 @@ namespace {
 const char* const POWER_SUPPLY_MEMBERS[] = {"type",    "scope",  "online",
                                             "present", "status", "capacity"};
 const char* const CONNECTOR_MEMBERS[] = {"status", "enabled"};
+// A built-in panel's, which the hardware record reads.
+const char* const PANEL_MEMBERS[] = {"status", "modes", "edid"};
 
 const char* const INPUT_DEVICES = "/proc/bus/input/devices";
 
@@ -44,13 +50,17 @@ public:
         if (entry.state == FileState::READ && real_path == INPUT_DEVICES) {
             entry.bytes = Privacy::redact_input_devices(entry.bytes);
         }
+        const std::string EDID = "/edid";
+        if (entry.state == FileState::READ && real_path.size() > EDID.size() &&
+            real_path.compare(real_path.size() - EDID.size(), EDID.size(), EDID) == 0) {
+            entry.bytes = EdidDecoder::without_serials(entry.bytes);
+        }
         result_.files.push_back(std::move(entry));
     }
 
-    // Lists `path` and reads `members` of each entry that `wanted` accepts.
-    template <typename Members>
-    void directory(const std::string& path, const Members& members,
-                   bool (*wanted)(const std::string& name)) {
+    // Lists `path` and reads the members that `members_of` gives each entry.
+    void directory(const std::string& path,
+                   std::vector<const char*> (*members_of)(const std::string& name)) {
         Listing listing = list(root_, path);
         ReportedDirectory reported{path, listing.state, {}, 0};
         for (const std::string& name : listing.names) {
@@ -61,8 +71,7 @@ public:
             }
             const std::string shown = stand_ins_.replace(name);
             reported.names.push_back(shown);
-            if (!wanted(name)) continue;
-            for (const char* member : members) {
+            for (const char* member : members_of(name)) {
                 file(path + "/" + shown + "/" + member, path + "/" + name + "/" + member);
             }
         }
@@ -78,12 +87,18 @@ private:
     MachineFiles result_;
 };
 
-bool any_entry(const std::string&) { return true; }
+std::vector<const char*> power_supply_members(const std::string&) {
+    return {std::begin(POWER_SUPPLY_MEMBERS), std::end(POWER_SUPPLY_MEMBERS)};
+}
 
-// The connectors whose files the display reader opens.
-bool external_connector(const std::string& name) {
+// The files the display reader opens of the external connectors, and those
+// the hardware record opens of a built-in panel.
+std::vector<const char*> connector_members(const std::string& name) {
     std::string_view type;
-    return DrmReader::connector_type(name, type) && DrmReader::is_external(type);
+    if (!DrmReader::connector_type(name, type)) return {};
+    if (DrmReader::is_external(type)) return {std::begin(CONNECTOR_MEMBERS), std::end(CONNECTOR_MEMBERS)};
+    if (PanelReader::is_panel(type)) return {std::begin(PANEL_MEMBERS), std::end(PANEL_MEMBERS)};
+    return {};
 }
 
 }  // namespace
@@ -117,10 +132,11 @@ MachineFiles MachineFiles::collect(const std::string& root, std::size_t largest)
     collect.file("/etc/os-release");
     collect.file("/usr/lib/os-release");
     collect.file("/run/host/container-manager");
-    collect.directory("/sys/class/power_supply", POWER_SUPPLY_MEMBERS, any_entry);
-    collect.directory("/sys/class/drm", CONNECTOR_MEMBERS, external_connector);
+    collect.directory("/sys/class/power_supply", power_supply_members);
+    collect.directory("/sys/class/drm", connector_members);
     collect.file(INPUT_DEVICES);
-    collect.file("/sys/class/dmi/id/sys_vendor");
+    // The firmware's names; never a serial number's file.
+    for (const char* name : DmiReader::STRING_FILES) collect.file(name);
     return collect.take();
 }
 

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "Platform/EdidDecoder.h"
 #include "Report/Privacy.h"
 
 using CorvaneLib::AddressStandIns;
+using CorvaneLib::EdidDecoder;
 using CorvaneLib::Privacy;
 
 namespace {
@@ -22,7 +24,8 @@ const std::size_t MAX_FILE_SIZE = 4 << 20;
 // The files each entry of a listed directory may hold that the library reads.
 const char* const POWER_SUPPLY_FILES[] = {"type",    "scope",  "online",
                                           "present", "status", "capacity"};
-const char* const DRM_CONNECTOR_FILES[] = {"status", "enabled"};
+// A built-in panel's "modes" and "edid" are read by the hardware record.
+const char* const DRM_CONNECTOR_FILES[] = {"status", "enabled", "modes", "edid"};
 
 // Reads a regular file without blocking on anything else. False when the file
 // cannot be opened or is not a regular file.
@@ -100,6 +103,10 @@ public:
         std::string bytes;
         if (!ok() || !read_regular_file(path, bytes)) return;
         if (path == "/proc/bus/input/devices") bytes = Privacy::redact_input_devices(bytes);
+        // An EDID's serial number and serial descriptor are zeroed.
+        if (path.size() > 5 && path.compare(path.size() - 5, 5, "/edid") == 0) {
+            bytes = EdidDecoder::without_serials(bytes);
+        }
         const std::string target = dir_ + shown_path;
         const std::string parent = target.substr(0, target.rfind('/'));
         if (!make_directories(parent) || !write_file(target, bytes)) {
@@ -168,5 +175,7 @@ DumpResult dump_machine(const std::string& dir) {
     dump.file("/proc/bus/input/devices");
     dump.file("/sys/class/dmi/id/sys_vendor");
     dump.file("/sys/class/dmi/id/product_name");
+    dump.file("/sys/class/dmi/id/board_vendor");
+    dump.file("/sys/class/dmi/id/board_name");
     return dump.result();
 }
