@@ -180,3 +180,43 @@ ryzen = [
 ]
 write("windows-records", "cpuid-ryzen-2700x",
       b"\2" + b"".join(struct.pack("<IIII", *leaf) for leaf in ryzen) + struct.pack("<Q", 7))
+
+# hardware-tables (format: hardware_tables_fuzzer.cpp): made here. EDID 1.4
+# base blocks of a portrait and a landscape panel, with a serial number and
+# a serial descriptor, and one with a wrong checksum; the SMBIOS tables of a
+# handheld (system, baseboard, end of table).
+def edid(width, height, hz, width_mm, height_mm):
+    b = bytearray(128)
+    b[0:8] = b"\x00\xff\xff\xff\xff\xff\xff\x00"
+    b[8:18] = bytes([0x59, 0x96, 0x01, 0x30, 0x78, 0x56, 0x34, 0x12, 12, 33])
+    b[18:25] = bytes([1, 4, 0xa5, (width_mm + 5) // 10, (height_mm + 5) // 10, 120, 0x0a])
+    b[38:54] = b"\x01" * 16
+    h_blank, v_blank = 80, 30
+    clock = ((width + h_blank) * (height + v_blank) * hz + 5000) // 10000
+    b[54:72] = bytes([clock & 0xff, clock >> 8, width & 0xff, h_blank, (width >> 8) << 4,
+                      height & 0xff, v_blank, (height >> 8) << 4, 48, 32, 0x35, 0,
+                      width_mm & 0xff, height_mm & 0xff,
+                      (width_mm >> 8) << 4 | (height_mm >> 8), 0, 0, 0x1a])
+    b[72:90] = b"\x00\x00\x00\xff\x00" + b"SN0123456789\n"
+    b[90:108] = b"\x00\x00\x00\xfc\x00" + b"ANX7530 U\n   "
+    b[108:126] = b"\x00\x00\x00\x10" + b"\x00" * 14
+    b[127] = (256 - sum(b[:127]) % 256) % 256
+    return bytes(b)
+
+
+def smbios_structure(kind, area, strings):
+    body = bytes([kind, 4 + len(area), 0x01, 0x00]) + bytes(area)
+    text = b"".join(s.encode() + b"\0" for s in strings) or b"\0"
+    return body + text + b"\0"
+
+
+write("hardware-tables", "edid-deck-portrait", b"\0" + edid(800, 1280, 60, 100, 160))
+write("hardware-tables", "edid-legion-go-s-landscape", b"\0" + edid(1920, 1200, 120, 190, 119))
+bad = bytearray(edid(2560, 1600, 144, 190, 119))
+bad[127] ^= 1
+write("hardware-tables", "edid-wrong-checksum", b"\0" + bytes(bad))
+tables = (smbios_structure(1, [1, 2, 3, 4], ["LENOVO", "83L3", "Legion Go S 8APU1", "PF4XYZ01"]) +
+          smbios_structure(2, [1, 2, 0, 0], ["LENOVO", "LNVNB161216"]) +
+          smbios_structure(127, [], []))
+write("hardware-tables", "smbios-legion-go-s",
+      b"\1" + bytes([0, 3, 6, 0]) + len(tables).to_bytes(4, "little") + tables)
