@@ -181,10 +181,9 @@ ryzen = [
 write("windows-records", "cpuid-ryzen-2700x",
       b"\2" + b"".join(struct.pack("<IIII", *leaf) for leaf in ryzen) + struct.pack("<Q", 7))
 
-# hardware-tables (format: hardware_tables_fuzzer.cpp): made here. EDID 1.4
+# edid (format: edid_fuzzer.cpp, a panel's "edid" file): made here. EDID 1.4
 # base blocks of a portrait and a landscape panel, with a serial number and
-# a serial descriptor, and one with a wrong checksum; the SMBIOS tables of a
-# handheld (system, baseboard, end of table).
+# a serial descriptor, and one with a wrong checksum.
 def edid(width, height, hz, width_mm, height_mm):
     b = bytearray(128)
     b[0:8] = b"\x00\xff\xff\xff\xff\xff\xff\x00"
@@ -204,19 +203,8 @@ def edid(width, height, hz, width_mm, height_mm):
     return bytes(b)
 
 
-def smbios_structure(kind, area, strings):
-    body = bytes([kind, 4 + len(area), 0x01, 0x00]) + bytes(area)
-    text = b"".join(s.encode() + b"\0" for s in strings) or b"\0"
-    return body + text + b"\0"
-
-
-write("hardware-tables", "edid-deck-portrait", b"\0" + edid(800, 1280, 60, 100, 160))
-write("hardware-tables", "edid-legion-go-s-landscape", b"\0" + edid(1920, 1200, 120, 190, 119))
+write("edid", "deck-portrait", edid(800, 1280, 60, 100, 160))
+write("edid", "legion-go-s-landscape", edid(1920, 1200, 120, 190, 119))
 bad = bytearray(edid(2560, 1600, 144, 190, 119))
 bad[127] ^= 1
-write("hardware-tables", "edid-wrong-checksum", b"\0" + bytes(bad))
-tables = (smbios_structure(1, [1, 2, 3, 4], ["LENOVO", "83L3", "Legion Go S 8APU1", "PF4XYZ01"]) +
-          smbios_structure(2, [1, 2, 0, 0], ["LENOVO", "LNVNB161216"]) +
-          smbios_structure(127, [], []))
-write("hardware-tables", "smbios-legion-go-s",
-      b"\1" + bytes([0, 3, 6, 0]) + len(tables).to_bytes(4, "little") + tables)
+write("edid", "wrong-checksum", bytes(bad))

@@ -51,7 +51,6 @@ set(CORVANE_NATIVE_WINDOWS_SOURCES
   Platform/Windows/PowerStatus.cpp
   Platform/Windows/ProcessorTopology.cpp
   Platform/Windows/RawInputDevices.cpp
-  Platform/Windows/SmbiosDecoder.cpp
   Platform/Windows/WindowsUtilities.cpp
   Platform/Windows/WindowsVersion.cpp
 )

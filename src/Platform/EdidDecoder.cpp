@@ -66,7 +66,8 @@ std::string EdidDecoder::without_serials(std::string_view bytes) {
         copy[i] = '\0';
     }
     if (copy.size() < BLOCK_SIZE) return copy;
-    const bool was_right = checksum_right(bytes);
+    unsigned original_sum = 0;
+    for (std::size_t i = 0; i < BLOCK_SIZE; ++i) original_sum += byte_at(bytes, i);
     for (std::size_t i = 0; i < DESCRIPTORS; ++i) {
         const std::size_t at = FIRST_DESCRIPTOR + i * DESCRIPTOR_SIZE;
         const std::string_view d = std::string_view(copy).substr(at, DESCRIPTOR_SIZE);
@@ -74,11 +75,11 @@ std::string EdidDecoder::without_serials(std::string_view bytes) {
             std::memset(&copy[at + 5], 0, DESCRIPTOR_SIZE - 5);
         }
     }
-    if (was_right) {
-        unsigned sum = 0;
-        for (std::size_t i = 0; i + 1 < BLOCK_SIZE; ++i) sum += static_cast<unsigned char>(copy[i]);
-        copy[BLOCK_SIZE - 1] = static_cast<char>((256 - (sum & 0xff)) & 0xff);
-    }
+    // The checksum byte takes up what was zeroed, so that the block's sum is
+    // what it was: a right checksum stays right, a wrong one as wrong.
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 1 < BLOCK_SIZE; ++i) sum += static_cast<unsigned char>(copy[i]);
+    copy[BLOCK_SIZE - 1] = static_cast<char>((original_sum - sum) & 0xff);
     return copy;
 }
 

@@ -30,8 +30,9 @@ public:
 
     // The same bytes with the ID serial number (bytes 12 to 15) and the text
     // of every display serial number descriptor (tag 0xFF) of the base block
-    // set to 0, and the block's checksum made right again when it was right,
-    // so that the copy decodes as the original does. Other bytes, and any
+    // set to 0, and the checksum byte changed to keep the block's sum, so
+    // that the copy decodes as the original does (a wrong checksum stays
+    // wrong). Other bytes, and any
     // extension blocks, stay as they are; fewer than 128 bytes are returned
     // unchanged except for the serial bytes they hold.
     static std::string without_serials(std::string_view bytes);

@@ -115,9 +115,14 @@ TEST(EdidDecoder, WithoutSerialsZeroesTheSerialsAndDecodesTheSame) {
     EXPECT_EQ(got.width, 800);
     EXPECT_EQ(got.refresh_hz, 60);
 
-    // A wrong checksum stays wrong; extension blocks are kept.
+    // A wrong checksum stays wrong, also one that the zeroed bytes would
+    // happen to make right (found by the fuzzer); extension blocks are kept.
     const std::string bad = handhelds::edid({800, 1280, 60, 100, 160}, true);
     EXPECT_EQ(EdidDecoder::decode(EdidDecoder::without_serials(bad)).width, 0);
+    std::string right_once_zeroed = deck;
+    right_once_zeroed[127] = copy[127];
+    ASSERT_EQ(EdidDecoder::decode(right_once_zeroed).width, 0);
+    EXPECT_EQ(EdidDecoder::decode(EdidDecoder::without_serials(right_once_zeroed)).width, 0);
     const std::string longer = deck + std::string(128, '\x02');
     EXPECT_EQ(EdidDecoder::without_serials(longer).substr(128), longer.substr(128));
     // Short bytes lose the serial bytes they hold.

@@ -1,16 +1,13 @@
-// Fuzzes the decoders of the hardware record's binary tables. The first byte
-// picks the decoder, the rest is its input:
-//   0  a panel's EDID (EdidDecoder), and its copy without serial numbers
-//   1  the SMBIOS tables of GetSystemFirmwareTable('RSMB') (SmbiosDecoder)
-// Besides not crashing or reading outside the input, each answer must obey
-// the decoder's promises, checked here by separate means.
+// Fuzzes the EDID decoder of the hardware record: the input is a panel's
+// "edid" file, decoded and copied without its serial numbers. Besides not
+// crashing or reading outside the input, each answer must obey the
+// decoder's promises, checked here by separate means.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "FuzzCheck.h"
 #include "Platform/EdidDecoder.h"
-#include "Platform/Windows/SmbiosDecoder.h"
 
 using namespace CorvaneLib;
 
@@ -56,37 +53,9 @@ void check_edid(const std::uint8_t* data, std::size_t size) {
     fuzz_require(same(EdidDecoder::decode(copy), timing), "the copy decodes as the original");
 }
 
-bool trimmed(const std::string& text) {
-    if (text.empty()) return true;
-    const char first = text.front(), last = text.back();
-    return first != ' ' && first != '\t' && last != ' ' && last != '\t' && last != '\r';
-}
-
-void check_smbios(const std::uint8_t* data, std::size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const FirmwareStrings names =
-        SmbiosDecoder::decode(reinterpret_cast<const unsigned char*>(bytes.data()), size);
-    for (const std::string* name :
-         {&names.sys_vendor, &names.product_name, &names.board_vendor, &names.board_name}) {
-        fuzz_require(name->find('\0') == std::string::npos, "names hold no NUL");
-        fuzz_require(trimmed(*name), "names are trimmed");
-        fuzz_require(name->empty() || bytes.find(*name, SmbiosDecoder::HEADER_SIZE) !=
-                                          std::string::npos,
-                     "names are the table's own bytes");
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    switch (data[0] % 2) {
-        case 0:
-            check_edid(data + 1, size - 1);
-            break;
-        case 1:
-            check_smbios(data + 1, size - 1);
-            break;
-    }
+    check_edid(data, size);
     return 0;
 }
