@@ -29,9 +29,9 @@ void check_edid(const std::uint8_t* data, std::size_t size) {
     const EdidTiming timing = EdidDecoder::decode(bytes);
     // Twelve bits for each size; the refresh of a 16-bit clock in 10 kHz
     // units over at least one pixel.
-    fuzz_require(timing.width >= 0 && timing.width <= 4095 && timing.height >= 0 &&
-                     timing.height <= 4095,
-                 "pixel sizes fit twelve bits");
+    fuzz_require(
+        timing.width >= 0 && timing.width <= 4095 && timing.height >= 0 && timing.height <= 4095,
+        "pixel sizes fit twelve bits");
     fuzz_require(timing.width_mm >= 0 && timing.width_mm <= 4095 && timing.height_mm >= 0 &&
                      timing.height_mm <= 4095,
                  "millimetres fit twelve bits");
@@ -39,9 +39,9 @@ void check_edid(const std::uint8_t* data, std::size_t size) {
     if (!all_zero(timing)) {
         unsigned sum = 0;
         for (std::size_t i = 0; i < 128 && i < size; ++i) sum += data[i];
-        fuzz_require(size >= 128 && data[0] == 0 && data[1] == 0xff && data[7] == 0 &&
-                         (sum & 0xff) == 0,
-                     "an answer only from a whole block with its header and checksum");
+        fuzz_require(
+            size >= 128 && data[0] == 0 && data[1] == 0xff && data[7] == 0 && (sum & 0xff) == 0,
+            "an answer only from a whole block with its header and checksum");
     }
     const std::string copy = EdidDecoder::without_serials(bytes);
     fuzz_require(copy.size() == bytes.size(), "the copy keeps the size");

@@ -34,8 +34,8 @@ EdidTiming EdidDecoder::decode(std::string_view bytes) {
         return timing;
     }
     for (std::size_t i = 0; i < DESCRIPTORS; ++i) {
-        const std::string_view d = bytes.substr(FIRST_DESCRIPTOR + i * DESCRIPTOR_SIZE,
-                                                DESCRIPTOR_SIZE);
+        const std::string_view d =
+            bytes.substr(FIRST_DESCRIPTOR + i * DESCRIPTOR_SIZE, DESCRIPTOR_SIZE);
         if (is_display_descriptor(d)) continue;
         // Pixel clock in 10 kHz units, little-endian; each size is 8 low bits
         // and 4 high bits in a shared byte.

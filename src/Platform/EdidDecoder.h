@@ -9,7 +9,7 @@ namespace CorvaneLib {
 // What a panel's EDID says about its preferred mode, as it is scanned out
 // (not turned to how the machine is held). 0 where the EDID cannot say.
 struct EdidTiming {
-    std::int32_t width = 0;       // active pixels of the first detailed timing
+    std::int32_t width = 0;  // active pixels of the first detailed timing
     std::int32_t height = 0;
     std::int32_t refresh_hz = 0;  // that timing's refresh, rounded to a whole Hz
     std::int32_t width_mm = 0;    // that timing's image size

@@ -10,12 +10,13 @@ namespace {
 using F = FirmwareField;
 using O = EPanelOrientation;
 
-// The panel orientations are the Linux kernel's
-// (drivers/gpu/drm/drm_panel_orientation_quirks.c), which matches these
-// machines by the same DMI strings; the controller ids are those their
-// drivers bind to (the kernel's drivers/hid/hid-ids.h, hid-asus.c,
-// hid-lenovo-go and drivers/input/joystick/xpad.c) and that their firmware
-// reports over USB.
+// Where the facts come from. The panel orientations: the Linux kernel's
+// table of panel orientation quirks (drivers/gpu/drm/drm_panel_orientation_quirks.c),
+// which matches these machines by the same DMI strings. The firmware strings:
+// the same quirk table and the machines' own DMI tables. The controller ids:
+// the USB ids the built-in controllers report, as the kernel's HID and xpad
+// drivers (drivers/hid/hid-ids.h, drivers/input/joystick/xpad.c) list them.
+// clang-format off
 const HandheldModel ROWS[] = {
     // Valve: Jupiter is the LCD model, Galileo the OLED one.
     {"Valve", "Steam Deck LCD", F::SYS_VENDOR, "Valve", F::PRODUCT_NAME, false,
@@ -76,6 +77,7 @@ const HandheldModel ROWS[] = {
     {"OneXPlayer", "OneXFly F1", F::SYS_VENDOR, "ONE-NETBOOK", F::PRODUCT_NAME, true,
      {"ONEXPLAYER F1"}, {{0x045e, 0x028e, 0x028e}}, O::LEFT_UP, ESteamDeck::NONE},
 };
+// clang-format on
 
 const std::string& field(const FirmwareStrings& firmware, FirmwareField which) {
     switch (which) {
@@ -97,8 +99,8 @@ std::size_t matched_length(const HandheldModel& row, const std::string& text) {
     for (const char* name : row.names) {
         if (name == nullptr) break;
         const std::size_t length = std::strlen(name);
-        const bool matches = row.prefix ? text.compare(0, length, name) == 0 && text.size() >= length
-                                        : text == name;
+        const bool matches =
+            row.prefix ? text.size() >= length && text.compare(0, length, name) == 0 : text == name;
         if (matches && length > best) best = length;
     }
     return best;

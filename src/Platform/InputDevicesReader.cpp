@@ -292,8 +292,7 @@ InputPeripherals InputDevicesReader::parse(std::string_view text) {
 // udev's input_id rules (ID_INPUT_KEYBOARD, ID_INPUT_MOUSE, ID_INPUT_JOYSTICK),
 // reduced to the tests that tell these three kinds apart.
 InputPeripherals InputDevicesReader::kinds(std::string_view ev_bitmap, std::string_view key_bitmap,
-                                           std::string_view rel_bitmap,
-                                           std::string_view abs_bitmap,
+                                           std::string_view rel_bitmap, std::string_view abs_bitmap,
                                            std::string_view prop_bitmap) {
     InputPeripherals found;
     const Bits<1> ev = decode<1>(ev_bitmap);
@@ -331,8 +330,7 @@ void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputD
         device.keyboard = found.keyboard;
         device.mouse = found.mouse;
         device.controller = found.controller;
-        device.virtual_device =
-            bitmaps.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) == 0;
+        device.virtual_device = bitmaps.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) == 0;
         if (device.bus == BUS_USB || device.bus == BUS_BLUETOOTH) devices.push_back(device);
         in_block = false;
     };

@@ -12,7 +12,7 @@ namespace CorvaneLib {
 // scanned out (not turned to how the machine is held).
 struct PanelFacts {
     bool present = false;
-    std::string connector;  // "card0-eDP-1"
+    std::string connector;   // "card0-eDP-1"
     std::int32_t width = 0;  // the first line of its "modes": its native mode
     std::int32_t height = 0;
     EdidTiming edid;  // its "edid", decoded

@@ -96,7 +96,8 @@ std::vector<const char*> power_supply_members(const std::string&) {
 std::vector<const char*> connector_members(const std::string& name) {
     std::string_view type;
     if (!DrmReader::connector_type(name, type)) return {};
-    if (DrmReader::is_external(type)) return {std::begin(CONNECTOR_MEMBERS), std::end(CONNECTOR_MEMBERS)};
+    if (DrmReader::is_external(type))
+        return {std::begin(CONNECTOR_MEMBERS), std::end(CONNECTOR_MEMBERS)};
     if (PanelReader::is_panel(type)) return {std::begin(PANEL_MEMBERS), std::end(PANEL_MEMBERS)};
     return {};
 }

@@ -189,8 +189,8 @@ class CInterfaceOnHandheld : public CInterface,
                              public testing::WithParamInterface<handhelds::Machine> {};
 
 TEST_P(CInterfaceOnHandheld, HardwareAsTheCppApi) {
-    for (handhelds::Situation s : {handhelds::Situation::AT_A_DESK,
-                                   handhelds::Situation::IN_THE_HAND}) {
+    for (handhelds::Situation s :
+         {handhelds::Situation::AT_A_DESK, handhelds::Situation::IN_THE_HAND}) {
         SCOPED_TRACE(handhelds::situation_name(s));
         TempDir files;
         MountNamespace machine(fixtures_of(GetParam(), s, files));

@@ -486,7 +486,8 @@ TEST_F(MachineReport, AHandheldsRecordAndPanelWithoutSerials) {
     EXPECT_EQ(reported["/sys/class/dmi/id/product_name"]["content"], "83L3\n");
     EXPECT_EQ(reported["/sys/class/dmi/id/board_name"]["content"], "LNVNB161216\n");
     EXPECT_EQ(reported["/sys/class/drm/card1-eDP-1/modes"]["content"], "1920x1200\n640x480\n");
-    const std::string edid = base64_decoded(reported["/sys/class/drm/card1-eDP-1/edid"]["content_base64"]);
+    const std::string edid =
+        base64_decoded(reported["/sys/class/drm/card1-eDP-1/edid"]["content_base64"]);
     const std::string original = handhelds::edid(go.panel);
     ASSERT_EQ(edid.size(), original.size());
     EXPECT_EQ(edid.substr(12, 4), std::string(4, '\0'));

@@ -102,9 +102,10 @@ TEST_P(HardwareEndToEnd, EverySituation) {
             EXPECT_EQ(value_of(docked, "docked"), handhelds::docked_in(s) ? "1" : "0");
         } else {
             EXPECT_EQ(value_of(docked, "docked"), "0");
-            EXPECT_NE(std::find(docked.begin(), docked.end(),
-                                "Error: Dock detection is currently only supported on Steam Decks."),
-                      docked.end());
+            EXPECT_NE(
+                std::find(docked.begin(), docked.end(),
+                          "Error: Dock detection is currently only supported on Steam Decks."),
+                docked.end());
         }
     }
 }

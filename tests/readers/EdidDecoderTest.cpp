@@ -43,8 +43,11 @@ std::vector<EdidCase> cases() {
     with_extension[126] = 1;  // one extension block follows; the checksum is then wrong
     return {
         {"PortraitDeckPanel", deck, {800, 1280, 60, 100, 160}},
-        {"LandscapePanel", handhelds::edid({1920, 1200, 120, 190, 119}), {1920, 1200, 120, 190, 119}},
-        {"LargeSizesUseTheHighNibbles", handhelds::edid({2560, 1600, 144, 309, 290}),
+        {"LandscapePanel",
+         handhelds::edid({1920, 1200, 120, 190, 119}),
+         {1920, 1200, 120, 190, 119}},
+        {"LargeSizesUseTheHighNibbles",
+         handhelds::edid({2560, 1600, 144, 309, 290}),
          {2560, 1600, 144, 309, 290}},
         {"NinetyHertz", handhelds::edid({800, 1280, 90, 97, 155}), {800, 1280, 90, 97, 155}},
         {"NoEdid", "", NOTHING},
@@ -56,7 +59,8 @@ std::vector<EdidCase> cases() {
         {"ExtensionCountChangedWithoutChecksum", with_extension, NOTHING},
         {"AllZero", std::string(128, '\0'), NOTHING},
         {"AllOnes", std::string(128, '\xff'), NOTHING},
-        {"HugeFileStartingWithAPanel", deck + std::string(8 << 20, '\x5a'),
+        {"HugeFileStartingWithAPanel",
+         deck + std::string(8 << 20, '\x5a'),
          {800, 1280, 60, 100, 160}},
     };
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Hardware.h"
 #include "Handhelds.h"
+#include "Hardware.h"
 #include "Platform/HardwareReader.h"
 #include "Platform/PanelReader.h"
 #include "TempDir.h"
@@ -60,9 +60,10 @@ TEST(PanelReader, TheFirstConnectedPanelByName) {
 
 TEST(PanelReader, NoPanel) {
     TempDir tmp;
-    make_tree(tmp, DRM, {file("card0-HDMI-A-1/status", "connected\n"),
-                         file("card0-eDP-1/status", "disconnected\n"),
-                         file("card0-LVDS-1/status", "connected \n")});
+    make_tree(
+        tmp, DRM,
+        {file("card0-HDMI-A-1/status", "connected\n"), file("card0-eDP-1/status", "disconnected\n"),
+         file("card0-LVDS-1/status", "connected \n")});
     EXPECT_FALSE(PanelReader::read(tmp.path()).present);
     TempDir empty;
     EXPECT_FALSE(PanelReader::read(empty.path()).present);
@@ -70,8 +71,9 @@ TEST(PanelReader, NoPanel) {
 
 TEST(PanelReader, AnLvdsPanelWithoutModesOrEdid) {
     TempDir tmp;
-    make_tree(tmp, DRM, {file("card0-LVDS-1/status", "connected\n"),
-                         file("card0-LVDS-1/modes", ""), file("card0-LVDS-1/edid", "")});
+    make_tree(tmp, DRM,
+              {file("card0-LVDS-1/status", "connected\n"), file("card0-LVDS-1/modes", ""),
+               file("card0-LVDS-1/edid", "")});
     const PanelFacts panel = PanelReader::read(tmp.path());
     EXPECT_TRUE(panel.present);
     EXPECT_EQ(panel.width, 0);
@@ -84,12 +86,18 @@ TEST(PanelReader, ModeNames) {
         bool ok;
         int width, height;
     };
-    const ModeCase cases[] = {{"1280x800", true, 1280, 800},   {"800x1280", true, 800, 1280},
-                              {"1920x1080i", true, 1920, 1080}, {"2560x1600 ", true, 2560, 1600},
-                              {"", false, 0, 0},               {"x", false, 0, 0},
-                              {"1280x", false, 0, 0},          {"x800", false, 0, 0},
-                              {"1280X800", false, 0, 0},       {"-1x800", false, 0, 0},
-                              {"123456x800", false, 0, 0},     {"1280x800x2", false, 0, 0}};
+    const ModeCase cases[] = {{"1280x800", true, 1280, 800},
+                              {"800x1280", true, 800, 1280},
+                              {"1920x1080i", true, 1920, 1080},
+                              {"2560x1600 ", true, 2560, 1600},
+                              {"", false, 0, 0},
+                              {"x", false, 0, 0},
+                              {"1280x", false, 0, 0},
+                              {"x800", false, 0, 0},
+                              {"1280X800", false, 0, 0},
+                              {"-1x800", false, 0, 0},
+                              {"123456x800", false, 0, 0},
+                              {"1280x800x2", false, 0, 0}};
     for (const ModeCase& c : cases) {
         std::int32_t width = -1, height = -1;
         EXPECT_EQ(PanelReader::parse_mode(c.line, width, height), c.ok) << c.line;

@@ -96,10 +96,11 @@ inline std::string input_block(unsigned bus, unsigned vendor, unsigned product, 
     std::string block = id;
     block += std::string("N: Name=\"") + name + "\"\n";
     block += "P: Phys=usb-0000:04:00.3-" + std::to_string(number) + "/input0\n";
-    block += virtual_device ? "S: Sysfs=/devices/virtual/input/input" + std::to_string(number) + "\n"
-                            : "S: Sysfs=/devices/pci0000:00/0000:00:08.1/0000:04:00.3/usb1/1-" +
-                                  std::to_string(number) + "/input/input" +
-                                  std::to_string(number) + "\n";
+    const std::string n = std::to_string(number);
+    block += virtual_device
+                 ? "S: Sysfs=/devices/virtual/input/input" + n + "\n"
+                 : "S: Sysfs=/devices/pci0000:00/0000:00:08.1/0000:04:00.3/usb1/1-" + n +
+                       "/input/input" + n + "\n";
     block += "U: Uniq=\n";
     switch (kind) {
         case Kind::GAMEPAD:
@@ -127,7 +128,8 @@ inline std::string input_block(unsigned bus, unsigned vendor, unsigned product, 
 // its built-in keyboard controller, neither on USB.
 inline std::string platform_blocks() {
     return "I: Bus=0019 Vendor=0000 Product=0001 Version=0000\nN: Name=\"Power Button\"\n"
-           "P: Phys=LNXPWRBN/button/input0\nS: Sysfs=/devices/LNXSYSTM:00/LNXPWRBN:00/input/input0\n"
+           "P: Phys=LNXPWRBN/button/input0\n"
+           "S: Sysfs=/devices/LNXSYSTM:00/LNXPWRBN:00/input/input0\n"
            "U: Uniq=\nH: Handlers=kbd event0\nB: PROP=0\nB: EV=3\nB: KEY=8000 10000000000000 0\n\n"
            "I: Bus=0011 Vendor=0001 Product=0001 Version=ab83\n"
            "N: Name=\"AT Translated Set 2 keyboard\"\nP: Phys=isa0060/serio0/input0\n"
@@ -175,6 +177,7 @@ struct Machine {
 // Go S runs SteamOS, as it is sold, whose Steam Deck variant does not make it
 // a Steam Deck.
 inline const std::vector<Machine>& machines() {
+    // clang-format off
     static const std::vector<Machine> all = {
         {"SteamDeckLcd", "Valve\n", "Jupiter\n", "Valve\n", "Jupiter\n",
          "steam-deck-lcd-apu-0405.cpuinfo", "steamos-3.7.16.os-release", 0x28de, 0x1205, 0x28de,
@@ -212,7 +215,8 @@ inline const std::vector<Machine>& machines() {
          {1920, 1080, 120, 155, 87}, "BAT0", "ACAD", "Mains", "HANDHELD", "ASUS",
          "ROG Xbox Ally X", "NORMAL", 1920, 1080, 155, 87},
         {"ClawA1M", "Micro-Star International Co., Ltd.\n", "Claw A1M\n",
-         "Micro-Star International Co., Ltd.\n", "MS-1T41\n", "intel-i7-1370p-hybrid-6p8e-20t.cpuinfo",
+         "Micro-Star International Co., Ltd.\n", "MS-1T41\n",
+         "intel-i7-1370p-hybrid-6p8e-20t.cpuinfo",
          "fedora-42.os-release", 0x0db0, 0x1901, 0x0db0, 0x1902, "card1-eDP-1",
          {1920, 1080, 120, 155, 87}, "BAT1", "ADP1", "Mains", "HANDHELD", "MSI", "Claw A1M",
          "NORMAL", 1920, 1080, 155, 87},
@@ -256,6 +260,7 @@ inline const std::vector<Machine>& machines() {
          {0, 0, 0, 0, 0}, "", "", "", "DESKTOP", "ASUS", "System Product Name", "NONE", 0, 0, 0,
          0},
     };
+    // clang-format on
     return all;
 }
 
@@ -295,7 +300,8 @@ inline Files tree_of(const Machine& m, Situation s) {
     const std::string power = "sys/class/power_supply/";
     if (*m.battery != '\0') {
         files.push_back({power + m.battery + "/type", "Battery\n"});
-        files.push_back({power + m.battery + "/status", on_charger ? "Charging\n" : "Discharging\n"});
+        files.push_back(
+            {power + m.battery + "/status", on_charger ? "Charging\n" : "Discharging\n"});
         files.push_back({power + m.battery + "/capacity", "57\n"});
         files.push_back({power + m.adapter + "/type", std::string(m.adapter_type) + "\n"});
         files.push_back({power + m.adapter + "/online", on_charger ? "1\n" : "0\n"});
@@ -314,7 +320,8 @@ inline Files tree_of(const Machine& m, Situation s) {
                                               std::to_string(m.panel.height) + "\n640x480\n"});
         files.push_back({panel + "edid", edid(m.panel)});
     }
-    const std::string card = std::string(*m.connector != '\0' ? m.connector : "card0-").substr(0, 5);
+    const std::string card =
+        std::string(*m.connector != '\0' ? m.connector : "card0-").substr(0, 5);
     const std::string external = drm + card + "-DP-1/";
     const bool screen = docked_in(s) || m.form_factor == std::string("LAPTOP") ||
                         m.form_factor == std::string("DESKTOP");

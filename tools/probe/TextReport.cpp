@@ -110,9 +110,10 @@ std::string text_report(const Snapshot& s, bool list_flags) {
         out += line("in the handheld table", yes_no(h.known));
         out += line("vendor", quoted(h.vendor));
         out += line("model", quoted(h.model));
-        out += line("built-in controller", hex_ids(h.controller_vendor_id, h.controller_product_id));
-        out += line("panel as held", std::to_string(h.panel_width) + " x " +
-                                         std::to_string(h.panel_height));
+        out +=
+            line("built-in controller", hex_ids(h.controller_vendor_id, h.controller_product_id));
+        out += line("panel as held",
+                    std::to_string(h.panel_width) + " x " + std::to_string(h.panel_height));
         out += line("panel orientation", name_of(h.panel_orientation));
         out += line("panel refresh", std::to_string(h.panel_refresh_hz) + " Hz");
         out += line("panel size", std::to_string(h.panel_width_mm) + " x " +

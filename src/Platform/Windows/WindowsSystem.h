@@ -39,6 +39,15 @@ public:
 
     // GetRawInputDeviceList, each device with its name and HID collection.
     virtual bool raw_input_devices(std::vector<RawInputDevice>& devices) = 0;
+
+    // The "EDID" value of `registry_key`'s "Device Parameters" below
+    // HKEY_LOCAL_MACHINE (DisplayPathDecoder::monitor_registry_key), as
+    // bytes.
+    virtual bool monitor_edid(const std::string& registry_key, std::string& edid) {
+        (void)registry_key;
+        (void)edid;
+        return false;
+    }
 };
 
 }  // namespace CorvaneLib

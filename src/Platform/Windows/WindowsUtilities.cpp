@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Console.h"
+#include "Platform/EdidDecoder.h"
 #include "Platform/Windows/ProcessorTopology.h"
 
 namespace CorvaneLib {
@@ -25,6 +26,28 @@ std::shared_ptr<FCPUInfo> WindowsUtilities::get_cpu_info() {
     info->physical_cores = counts.physical;
     info->logical_cores = counts.logical;
     return info;
+}
+
+HardwareFacts WindowsUtilities::hardware_facts() {
+    HardwareFacts facts;
+    std::vector<RawInputDevice> devices;
+    if (system_->raw_input_devices(devices)) facts.inputs = RawInputDecoder::devices(devices);
+    std::vector<DisplayPath> paths;
+    if (system_->display_paths(paths)) {
+        facts.displays = DisplayPathDecoder::judge(paths);
+        if (const DisplayPath* panel = DisplayPathDecoder::panel(paths)) {
+            facts.panel.present = true;
+            std::string edid;
+            const std::string key =
+                DisplayPathDecoder::monitor_registry_key(panel->monitor_device_path);
+            if (!key.empty() && system_->monitor_edid(key, edid)) {
+                facts.panel.edid = EdidDecoder::decode(edid);
+                facts.panel.width = facts.panel.edid.width;
+                facts.panel.height = facts.panel.edid.height;
+            }
+        }
+    }
+    return facts;
 }
 
 std::shared_ptr<FBattery> WindowsUtilities::get_battery_status() {
