@@ -182,6 +182,7 @@ void ask_everything() {
     delete get_os_version();
     delete get_battery_status();
     delete get_dock_signals();
+    delete get_hardware_info();
     get_is_docked();
     get_is_linux();
     get_is_wine();
