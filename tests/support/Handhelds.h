@@ -7,9 +7,9 @@
 // their kernels name them. tree_of() lays one out, in one of four
 // situations, as the files below a root.
 #include <cstdint>
-#include <ostream>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +41,7 @@ inline std::string edid(const Timing& timing, bool bad_checksum = false) {
     b[17] = 33;  // 2023
     b[18] = 1;   // version 1.4
     b[19] = 4;
-    b[20] = 0xa5;  // digital, 8 bits, DisplayPort
+    b[20] = 0xa5;                                                    // digital, 8 bits, DisplayPort
     b[21] = static_cast<unsigned char>((timing.width_mm + 5) / 10);  // cm
     b[22] = static_cast<unsigned char>((timing.height_mm + 5) / 10);
     b[23] = 120;  // gamma 2.2
@@ -91,33 +91,36 @@ enum class Kind { GAMEPAD, KEYBOARD, MOUSE, TOUCHPAD_KEYS };
 inline std::string input_block(unsigned bus, unsigned vendor, unsigned product, const char* name,
                                Kind kind, int number, bool virtual_device = false) {
     char id[96];
-    std::snprintf(id, sizeof id, "I: Bus=%04x Vendor=%04x Product=%04x Version=0111\n", bus,
-                  vendor, product);
+    std::snprintf(id, sizeof id, "I: Bus=%04x Vendor=%04x Product=%04x Version=0111\n", bus, vendor,
+                  product);
     std::string block = id;
     block += std::string("N: Name=\"") + name + "\"\n";
     block += "P: Phys=usb-0000:04:00.3-" + std::to_string(number) + "/input0\n";
     const std::string n = std::to_string(number);
-    block += virtual_device
-                 ? "S: Sysfs=/devices/virtual/input/input" + n + "\n"
-                 : "S: Sysfs=/devices/pci0000:00/0000:00:08.1/0000:04:00.3/usb1/1-" + n +
-                       "/input/input" + n + "\n";
+    block += virtual_device ? "S: Sysfs=/devices/virtual/input/input" + n + "\n"
+                            : "S: Sysfs=/devices/pci0000:00/0000:00:08.1/0000:04:00.3/usb1/1-" + n +
+                                  "/input/input" + n + "\n";
     block += "U: Uniq=\n";
     switch (kind) {
         case Kind::GAMEPAD:
-            block += "H: Handlers=event" + std::to_string(number) + " js0\nB: PROP=0\n"
+            block += "H: Handlers=event" + std::to_string(number) +
+                     " js0\nB: PROP=0\n"
                      "B: EV=20000b\nB: KEY=7cdb000000000000 0 0 0 0\nB: ABS=3003f\n";
             break;
         case Kind::KEYBOARD:
-            block += "H: Handlers=sysrq kbd event" + std::to_string(number) + "\nB: PROP=0\n"
+            block += "H: Handlers=sysrq kbd event" + std::to_string(number) +
+                     "\nB: PROP=0\n"
                      "B: EV=120013\nB: KEY=1000000000007 ff9f207ac14057ff febeffdfffefffff "
                      "fffffffffffffffe\nB: MSC=10\nB: LED=7\n";
             break;
         case Kind::MOUSE:
-            block += "H: Handlers=mouse0 event" + std::to_string(number) + "\nB: PROP=0\n"
+            block += "H: Handlers=mouse0 event" + std::to_string(number) +
+                     "\nB: PROP=0\n"
                      "B: EV=17\nB: KEY=1f0000 0 0 0 0\nB: REL=903\nB: MSC=10\n";
             break;
         case Kind::TOUCHPAD_KEYS:
-            block += "H: Handlers=kbd event" + std::to_string(number) + "\nB: PROP=0\n"
+            block += "H: Handlers=kbd event" + std::to_string(number) +
+                     "\nB: PROP=0\n"
                      "B: EV=13\nB: KEY=3e000b00000000 0 0 0\nB: MSC=10\n";
             break;
     }
@@ -141,10 +144,10 @@ inline std::string platform_blocks() {
 
 // Where the machine is.
 enum class Situation {
-    IN_THE_HAND,      // on its battery, its own controls only
-    CHARGING,         // on its charger, its own controls only
-    AT_A_DESK,        // charger, a monitor that shows the picture, USB keyboard, mouse and pad
-    TV_AND_CHARGER,   // a TV that shows the picture, the charger
+    IN_THE_HAND,     // on its battery, its own controls only
+    CHARGING,        // on its charger, its own controls only
+    AT_A_DESK,       // charger, a monitor that shows the picture, USB keyboard, mouse and pad
+    TV_AND_CHARGER,  // a TV that shows the picture, the charger
 };
 
 struct Machine {
@@ -332,8 +335,8 @@ inline Files tree_of(const Machine& m, Situation s) {
     std::string devices = platform_blocks();
     int number = 2;
     if (m.vendor != 0) {
-        devices += input_block(0x03, m.vendor, m.product, "Built-in Controller", Kind::GAMEPAD,
-                               number++);
+        devices +=
+            input_block(0x03, m.vendor, m.product, "Built-in Controller", Kind::GAMEPAD, number++);
     }
     if (m.interface_vendor != 0) {
         devices += input_block(0x03, m.interface_vendor, m.interface_product,
@@ -346,13 +349,13 @@ inline Files tree_of(const Machine& m, Situation s) {
                            number++, true);
     // A laptop's and a desktop's owner has a pad, always.
     if (s == Situation::AT_A_DESK || m.vendor == 0) {
-        devices += input_block(0x03, 0x046d, 0xc31c, "Logitech USB Keyboard", Kind::KEYBOARD,
-                               number++);
-        devices += input_block(0x03, 0x046d, 0xc077, "Logitech USB Optical Mouse", Kind::MOUSE,
-                               number++);
+        devices +=
+            input_block(0x03, 0x046d, 0xc31c, "Logitech USB Keyboard", Kind::KEYBOARD, number++);
+        devices +=
+            input_block(0x03, 0x046d, 0xc077, "Logitech USB Optical Mouse", Kind::MOUSE, number++);
         // An Xbox 360 pad: the same ids as some built-in controllers.
-        devices += input_block(0x03, 0x045e, 0x028e, "Microsoft X-Box 360 pad", Kind::GAMEPAD,
-                               number++);
+        devices +=
+            input_block(0x03, 0x045e, 0x028e, "Microsoft X-Box 360 pad", Kind::GAMEPAD, number++);
     }
     files.push_back({"proc/bus/input/devices", devices});
     return files;
