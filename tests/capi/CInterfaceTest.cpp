@@ -444,6 +444,18 @@ TEST_F(CInterface, PythonCtypesReadsADockedDeckAsTheCppApi) {
     EXPECT_EQ(py.own.at("c.has_flag.sse2"), "1");
 }
 
+// A handheld at a desk through ctypes: the hardware record as the C++ API's.
+TEST_F(CInterface, PythonCtypesReadsAHandheldsRecordAsTheCppApi) {
+    const std::string skip = CORVANE_PYTHON_SKIP;
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    MountNamespace machine(
+        fixtures_of(handhelds::machine("GpdWinMini"), handhelds::Situation::AT_A_DESK, tmp));
+    const Output py = expect_same_as_cpp(
+        machine, script_host({CORVANE_PYTHON, CORVANE_C_TESTS_DIR "/ctypes_host.py"}),
+        {"hardware", "docked"});
+    EXPECT_EQ(py.own.at("c.hardware.status"), "CV_OK");
+}
+
 TEST_F(CInterface, CSharpPInvokeReadsADockedDeckAsTheCppApi) {
     const std::string program = CORVANE_CSHARP_HOST;
     if (program.empty()) GTEST_SKIP() << "no C# compiler (mono-mcs) when configured";
