@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,30 @@ INSTANTIATE_TEST_SUITE_P(Table, HardwareEndToEnd, testing::ValuesIn(handhelds::m
                          [](const testing::TestParamInfo<Machine>& info) {
                              return std::string(info.param.name);
                          });
+
+// Inside Steam's runtime container (its own os-release in /etc, the host's
+// at /run/host, /sys the machine's) a Legion Go S sold with SteamOS has the
+// record it has outside.
+TEST(HardwareEndToEndInAContainer, TheMachinesRecord) {
+    if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+    const Machine& m = handhelds::machine("LegionGoS");
+    for (Situation s : {Situation::IN_THE_HAND, Situation::AT_A_DESK}) {
+        SCOPED_TRACE(handhelds::situation_name(s));
+        TempDir tmp;
+        std::map<std::string, std::string> fixtures = fixtures_of(m, s, tmp);
+        const std::string os_release = std::string(CORVANE_FIXTURES_DIR) + "/os-release/";
+        fixtures["/etc/os-release"] = os_release + "steamrt-3-sniper.os-release";
+        fixtures["/run/host/os-release"] = os_release + "steamos-3.7.16.os-release";
+        fixtures["/run/host/container-manager"] =
+            tmp.write("container-manager", "pressure-vessel\n");
+        MountNamespace container(fixtures);
+        MountNamespace::Result r = container.run({HOST, "hardware", "os"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::string> lines = lines_of(r.out);
+        EXPECT_EQ(answer_of(lines, "hardware"), record_lines(m, s));
+        EXPECT_EQ(value_of(answer_of(lines, "os"), "os.name"), "SteamOS");
+    }
+}
 
 TEST(HardwareEndToEndNoInit, NullAndSilentBeforeInit) {
     if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
