@@ -28,9 +28,13 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
         if (device.virtual_device) continue;
         bool built_in = row != nullptr && device.bus == BUS_USB &&
                         HandheldTable::is_built_in(*row, device.vendor, device.product);
+        // Of shared ids, the first device with them. Devices that software
+        // made (a handheld daemon's emulated pad has these very ids) are no
+        // device of the machine's and do not count.
         if (built_in && HandheldTable::is_shared(device.vendor, device.product)) {
             for (std::size_t j = 0; j < i && built_in; ++j) {
-                if (devices[j].vendor == device.vendor && devices[j].product == device.product) {
+                if (!devices[j].virtual_device && devices[j].vendor == device.vendor &&
+                    devices[j].product == device.product) {
                     built_in = false;
                 }
             }

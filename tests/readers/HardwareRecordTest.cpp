@@ -134,6 +134,14 @@ TEST(HardwareInputs, SharedIdsAreBuiltInForTheFirstDeviceOnly) {
         Hardware::judge_inputs({bluetooth, usb(0x045e, 0x028e, true)}, ayaneo);
     EXPECT_EQ(first_on_bluetooth.vendor, 0);
     EXPECT_TRUE(first_on_bluetooth.external.controller);
+    // A pad that software made with those ids (a handheld daemon's) before
+    // the machine's own is neither.
+    InputDevice emulated = usb(0x045e, 0x028e, true);
+    emulated.virtual_device = true;
+    const Hardware::Inputs daemon =
+        Hardware::judge_inputs({emulated, usb(0x045e, 0x028e, true)}, ayaneo);
+    EXPECT_EQ(daemon.vendor, 0x045e);
+    EXPECT_FALSE(daemon.external.controller);
 }
 
 TEST(HardwareInputs, InterfacesOfTheControllerAreBuiltIn) {
