@@ -40,6 +40,8 @@ public:
         d = devices;
         return true;
     }
+    // No SMBIOS tables: the firmware's names are given to the judgement below.
+    std::vector<unsigned char> firmware_table() { return {}; }
     bool monitor_edid(const std::string& key, std::string& edid) override {
         auto found = edids.find(key);
         if (found == edids.end()) return false;
