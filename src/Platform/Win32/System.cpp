@@ -52,8 +52,12 @@ std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform) {
     return native_cpu_for_detection(platform);
 }
 
+// As the platform object make_platform() chose: the Linux files under Wine,
+// Windows' own calls elsewhere.
 HardwareFacts hardware_facts(IPlatformUtilities& platform) {
-    if (WineUtilities::is_wine_present()) return HardwareReader::read(path_prefix());
+    if (dynamic_cast<LinuxUtilities*>(&platform) != nullptr) {
+        return HardwareReader::read(path_prefix());
+    }
     return native_hardware_facts(platform);
 }
 
