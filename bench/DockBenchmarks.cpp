@@ -138,6 +138,10 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
     add_shown("Entry/get_is_docked/docked-deck/query", root,
               [] { benchmark::DoNotOptimize(CorvaneLib::get_is_docked()); });
     add_shown("Entry/get_is_docked/docked-deck/bare", root, [reads] { bare_read_of_dock(reads); });
+    // The hardware record on the same Deck: its detection, the firmware's
+    // names, the panel's files and, on a Deck, get_is_docked()'s criteria.
+    add_shown("Entry/get_is_docked/docked-deck/hardware", root,
+              [] { delete CorvaneLib::get_hardware_info(); });
     register_watch_benchmarks(root);
     benchmark::RegisterBenchmark("DockWatchState/no-events/idle", [](benchmark::State& state) {
         CorvaneLib::DockWatchState watch(CorvaneLib::DeviceEvents(), steady_ms, no_reading,

@@ -52,6 +52,8 @@ RATIO_TARGETS = [
     # the battery twice, /proc/cpuinfo, /sys/class/drm twice, input devices
     # three times.
     ("Entry/get_is_docked/docked-deck", "query", "bare", 1.3),
+    # The hardware record on the same machine, beside get_is_docked(): no target.
+    ("Entry/get_is_docked/docked-deck", "hardware", "query", None),
     ("InputDevicesReader/steam-deck-docked", "query", "bare", 1.3),
     ("InputDevicesReader/real", "query", "bare", 1.3),
     # The report re-reads every file and writes them into its JSON: no target.
@@ -158,6 +160,7 @@ def main():
         # One path string per call, however many devices are listed.
         "InputDevicesReader/steam-deck-docked/query": 1,
         "Entry/get_is_docked/docked-deck/query": None,
+        "Entry/get_is_docked/docked-deck/hardware": None,
     })
     print("%-36s %10s %10s %8s  %s" % ("heap allocations per call", "allocs", "frees", "target",
                                         "verdict"))

@@ -26,6 +26,12 @@ static_assert(sizeof(cv_battery) == CV_BATTERY_SIZE_V1, "cv_battery version 1 la
 static_assert(sizeof(cv_cpu) == CV_CPU_SIZE_V1, "cv_cpu version 1 layout");
 static_assert(sizeof(cv_os) == CV_OS_SIZE_V1, "cv_os version 1 layout");
 static_assert(sizeof(cv_dock_signals) == CV_DOCK_SIGNALS_SIZE_V2, "cv_dock_signals v2 layout");
+static_assert(sizeof(cv_hardware) == CV_HARDWARE_SIZE_V1, "cv_hardware version 1 layout");
+static_assert(CV_FORM_HANDHELD == static_cast<int>(EFormFactor::HANDHELD), "EFormFactor");
+static_assert(CV_FORM_LAPTOP == static_cast<int>(EFormFactor::LAPTOP), "EFormFactor");
+static_assert(CV_PANEL_NONE == static_cast<int>(EPanelOrientation::NONE), "EPanelOrientation");
+static_assert(CV_PANEL_RIGHT_UP == static_cast<int>(EPanelOrientation::RIGHT_UP),
+              "EPanelOrientation");
 static_assert(offsetof(cv_dock_signals, docked) == CV_DOCK_SIGNALS_SIZE_V1,
               "version 2 only adds docked after the first version's fields");
 
@@ -314,6 +320,32 @@ std::int32_t cv_get_dock_signals(cv_dock_signals* signals) {
         if (!answer) return CV_NOT_INITIALISED;
         deliver_signals(*answer, signals);
         return CV_OK;
+    } catch (...) {
+        return CV_UNAVAILABLE;
+    }
+}
+
+std::int32_t cv_get_hardware(cv_hardware* hardware) {
+    if (!usable(hardware, CV_HARDWARE_SIZE_V1)) return CV_BAD_ARGUMENT;
+    try {
+        std::unique_ptr<FHardware> answer(get_hardware_info());
+        if (!answer) return CV_NOT_INITIALISED;
+        cv_hardware filled{};
+        filled.form_factor = static_cast<std::int32_t>(answer->form_factor);
+        filled.known = as_int(answer->known);
+        bool whole = copy_text(filled.vendor, sizeof filled.vendor, answer->vendor.c_str());
+        whole &= copy_text(filled.model, sizeof filled.model, answer->model.c_str());
+        filled.controller_vendor_id = answer->controller_vendor_id;
+        filled.controller_product_id = answer->controller_product_id;
+        filled.panel_width = answer->panel_width;
+        filled.panel_height = answer->panel_height;
+        filled.panel_orientation = static_cast<std::int32_t>(answer->panel_orientation);
+        filled.panel_refresh_hz = answer->panel_refresh_hz;
+        filled.panel_width_mm = answer->panel_width_mm;
+        filled.panel_height_mm = answer->panel_height_mm;
+        filled.docked = as_int(answer->docked);
+        deliver(hardware, filled);
+        return whole ? CV_OK : CV_TRUNCATED;
     } catch (...) {
         return CV_UNAVAILABLE;
     }

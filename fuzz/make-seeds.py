@@ -218,3 +218,31 @@ write("privacy", "private-values",
       b'I: Bus=0005 Vendor=004c Product=0267 Version=0001\nN: Name="Alice\'s Magic Keyboard"\n'
       b"P: Phys=DC-0C-2D-9F-13-A7\n U: Uniq=dc0c2d9f13a7\nU: Uniq=XX:XX:XX:XX:00:01\n"
       b"B: EV=12001f\n\nNAME=x\nIMAGE_ID=alice\nSerial\t\t: 10000000c0ffee42\n")
+
+# edid (format: edid_fuzzer.cpp, a panel's "edid" file): made here. EDID 1.4
+# base blocks of a portrait and a landscape panel, with a serial number and
+# a serial descriptor, and one with a wrong checksum.
+def edid(width, height, hz, width_mm, height_mm):
+    b = bytearray(128)
+    b[0:8] = b"\x00\xff\xff\xff\xff\xff\xff\x00"
+    b[8:18] = bytes([0x59, 0x96, 0x01, 0x30, 0x78, 0x56, 0x34, 0x12, 12, 33])
+    b[18:25] = bytes([1, 4, 0xa5, (width_mm + 5) // 10, (height_mm + 5) // 10, 120, 0x0a])
+    b[38:54] = b"\x01" * 16
+    h_blank, v_blank = 80, 30
+    clock = ((width + h_blank) * (height + v_blank) * hz + 5000) // 10000
+    b[54:72] = bytes([clock & 0xff, clock >> 8, width & 0xff, h_blank, (width >> 8) << 4,
+                      height & 0xff, v_blank, (height >> 8) << 4, 48, 32, 0x35, 0,
+                      width_mm & 0xff, height_mm & 0xff,
+                      (width_mm >> 8) << 4 | (height_mm >> 8), 0, 0, 0x1a])
+    b[72:90] = b"\x00\x00\x00\xff\x00" + b"SN0123456789\n"
+    b[90:108] = b"\x00\x00\x00\xfc\x00" + b"ANX7530 U\n   "
+    b[108:126] = b"\x00\x00\x00\x10" + b"\x00" * 14
+    b[127] = (256 - sum(b[:127]) % 256) % 256
+    return bytes(b)
+
+
+write("edid", "deck-portrait", edid(800, 1280, 60, 100, 160))
+write("edid", "legion-go-s-landscape", edid(1920, 1200, 120, 190, 119))
+bad = bytearray(edid(2560, 1600, 144, 190, 119))
+bad[127] ^= 1
+write("edid", "wrong-checksum", bytes(bad))

@@ -24,7 +24,7 @@ void check_string(const std::string& input, const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const SmbiosStrings found =
+    const FirmwareStrings found =
         SmbiosTable::decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     for (const std::string* text :
          {&found.sys_vendor, &found.product_name, &found.board_vendor, &found.board_name}) {

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "CpuQueries.h"
 #include "DockCriteria.h"
+#include "Hardware.h"
 #include "LibraryPlatform.h"
 #include "Platform/PathPrefix.h"
 #include "Platform/System.h"
@@ -171,6 +172,14 @@ FDockSignals* get_dock_signals() {
     auto signals = std::make_unique<FDockSignals>();
     read_dock_signals(*platform, *signals);
     return signals.release();
+}
+
+FHardware* get_hardware_info() {
+    IPlatformUtilities* platform = initialised_platform();
+    if (platform == nullptr) return nullptr;  // silent, as get_dock_signals()
+    auto record = std::make_unique<FHardware>();
+    Hardware::read(*platform, *record);
+    return record.release();
 }
 
 FString get_machine_report() {

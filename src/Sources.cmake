@@ -9,16 +9,21 @@ set(CORVANE_COMMON_SOURCES
   DockWatch.cpp
   DockWatchReader.cpp
   DockWatchState.cpp
+  Hardware.cpp
   IPlatformUtilities.cpp
   Utilities.cpp
   Platform/BatteryReader.cpp
   Platform/CpuInfoReader.cpp
   Platform/DmiReader.cpp
   Platform/DrmReader.cpp
+  Platform/EdidDecoder.cpp
   Platform/FileReader.cpp
+  Platform/HandheldTable.cpp
+  Platform/HardwareReader.cpp
   Platform/InputDevicesReader.cpp
   Platform/LinuxUtilities.cpp
   Platform/OsReleaseReader.cpp
+  Platform/PanelReader.cpp
   Platform/SystemRoot.cpp
   Platform/UeventMessage.cpp
   Platform/UnixUtilities.cpp

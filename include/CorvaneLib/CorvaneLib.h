@@ -43,6 +43,7 @@
 #include "FCPUInfo.h"
 #include "FDevice.h"
 #include "FDockSignals.h"
+#include "FHardware.h"
 #include "FOSVerInfo.h"
 #include "FString.h"
 #include "IPlatformUtilities.h"
@@ -100,6 +101,22 @@ CORVANE_API bool get_is_docked();
 // before CV_Init(), when it returns null. Reads what get_device_info() and
 // get_is_docked() read, on every call.
 CORVANE_API FDockSignals* get_dock_signals();
+
+// Returns a new FHardware (caller deletes): what the machine is. A model of
+// the library's table of handhelds (the Steam Deck models, Lenovo's Legion
+// Go and Go S, ASUS's ROG Ally models, MSI's Claw models, ZOTAC's Zone, and
+// models of GPD, AYANEO and OneXPlayer) is HANDHELD, with the table's maker
+// and model names, found by get_device_info()'s Steam Deck rules or else by
+// the firmware's names ("/sys/class/dmi/id/sys_vendor", "product_name",
+// "board_vendor", "board_name"); any other machine is get_device_info()'s
+// DESKTOP or LAPTOP, with the firmware's sys_vendor and product_name. Then
+// the built-in controller's USB ids ("/proc/bus/input/devices"), the
+// built-in panel (the connected eDP, DSI or LVDS connector of
+// "/sys/class/drm": its "modes" and "edid") as held, and the dock judgement
+// of a handheld: the dock criteria with its own controller and panel as the
+// built-in ones (get_is_docked()'s answer on a Steam Deck). Silent: it
+// writes nothing to the console; null before CV_Init().
+CORVANE_API FHardware* get_hardware_info();
 
 // Returns a new FCPUInfo (caller deletes) from "/proc/cpuinfo", with the
 // core counts of the whole machine (all processor packages). Writes

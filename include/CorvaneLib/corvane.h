@@ -152,13 +152,42 @@ typedef struct cv_dock_signals {
     int32_t docked; /* 1 or 0: what cv_is_docked() would answer on this reading */
 } cv_dock_signals;
 
+/* cv_hardware.form_factor, as CorvaneLib::EFormFactor. */
+enum { CV_FORM_UNKNOWN = 0, CV_FORM_DESKTOP = 1, CV_FORM_LAPTOP = 2, CV_FORM_HANDHELD = 3 };
+
+/* how the built-in panel is mounted, as the kernel's "panel orientation" property */
+enum { CV_PANEL_NONE = -1, CV_PANEL_NORMAL = 0, CV_PANEL_BOTTOM_UP = 1, CV_PANEL_LEFT_UP = 2, CV_PANEL_RIGHT_UP = 3 };
+
+/* What the machine is: a handheld of the library's table (the Steam Deck
+ * models, Legion Go and Go S, the ROG Ally models, the Claw models, ZOTAC
+ * Zone, GPD, AYANEO and OneXPlayer models) or a desktop or laptop; its
+ * built-in controller and panel; and the dock judgement made with them
+ * (176 bytes). */
+typedef struct cv_hardware {
+    uint32_t size;
+    int32_t form_factor;               /* CV_FORM_* */
+    int32_t known;                     /* 1 when the machine is a row of the handheld table */
+    char vendor[CV_SHORT_TEXT_CHARS];  /* the table's maker ("Lenovo"), else the firmware's sys_vendor */
+    char model[CV_SHORT_TEXT_CHARS];   /* the table's model ("Legion Go S"), else the firmware's product_name */
+    int32_t controller_vendor_id;      /* the built-in controller's USB ids as seen now; 0 when not seen */
+    int32_t controller_product_id;
+    int32_t panel_width;               /* the built-in panel's native mode as the player holds it, 0 unknown */
+    int32_t panel_height;
+    int32_t panel_orientation;         /* CV_PANEL_*; CV_PANEL_NONE when there is no built-in panel */
+    int32_t panel_refresh_hz;          /* the native mode's refresh from the panel's EDID, 0 unknown */
+    int32_t panel_width_mm;            /* physical size as held, from the EDID; 0 unknown */
+    int32_t panel_height_mm;
+    int32_t docked;                    /* the dock judgement for this machine; 0 off handhelds */
+} cv_hardware;
+
 /* The sizes of the first version of each struct: the smallest `size` accepted. */
 enum {
     CV_DEVICE_SIZE_V1 = 16,
     CV_BATTERY_SIZE_V1 = 16,
     CV_CPU_SIZE_V1 = 208,
     CV_OS_SIZE_V1 = 520,
-    CV_DOCK_SIGNALS_SIZE_V1 = 60
+    CV_DOCK_SIGNALS_SIZE_V1 = 60,
+    CV_HARDWARE_SIZE_V1 = 176
 };
 
 /* The sizes of later versions: a struct of this size or more gets the fields
@@ -216,6 +245,14 @@ CV_API size_t cv_cpu_flags(char* buffer, size_t size);
  * get_dock_signals(). Writes nothing to the console, also before cv_init(),
  * when it gives CV_NOT_INITIALISED. */
 CV_API int32_t cv_get_dock_signals(cv_dock_signals* signals);
+
+/* The hardware record, as get_hardware_info(): on a Steam Deck `docked` is
+ * cv_is_docked()'s answer; on any other handheld the same criteria with its
+ * own controller and panel as the built-in ones; 0 on laptops and desktops.
+ * Writes nothing to the console, also before cv_init(), when it gives
+ * CV_NOT_INITIALISED. CV_TRUNCATED when a firmware name was longer than its
+ * field. */
+CV_API int32_t cv_get_hardware(cv_hardware* hardware);
 
 /* A watch of the dock: tells when the dock signals change, reading them
  * again when the kernel announces a change of a display connector ("drm"),

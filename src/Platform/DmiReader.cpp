@@ -25,4 +25,29 @@ FirmwareVendor DmiReader::parse_vendor(std::string_view text) {
                                                               : FirmwareVendor::OTHER;
 }
 
+const char* const DmiReader::STRING_FILES[4] = {
+    "/sys/class/dmi/id/sys_vendor", "/sys/class/dmi/id/product_name",
+    "/sys/class/dmi/id/board_vendor", "/sys/class/dmi/id/board_name"};
+
+std::string_view DmiReader::parse_string(std::string_view text) {
+    std::string_view line = first_line(text);
+    std::size_t start = 0;
+    std::size_t end = line.size();
+    while (start < end && (is_blank(line[start]) || line[start] == '\r')) ++start;
+    while (end > start && (is_blank(line[end - 1]) || line[end - 1] == '\r')) --end;
+    return line.substr(start, end - start);
+}
+
+FirmwareStrings DmiReader::read_strings(const std::string& root) {
+    FileReader& file = FileReader::for_this_thread();
+    FirmwareStrings strings;
+    std::string* const fields[4] = {&strings.sys_vendor, &strings.product_name,
+                                    &strings.board_vendor, &strings.board_name};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (file.read_under(root, STRING_FILES[i], true)) *fields[i] = parse_string(file.text());
+    }
+    file.trim();
+    return strings;
+}
+
 }  // namespace CorvaneLib

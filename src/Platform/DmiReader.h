@@ -8,6 +8,15 @@ namespace CorvaneLib {
 // Who made the machine, as its firmware's DMI tables say.
 enum class FirmwareVendor { VALVE, OTHER, UNREADABLE };
 
+// The firmware's names of the machine and its main board, trimmed of the
+// blanks and line break around them; empty where the file cannot be read.
+struct FirmwareStrings {
+    std::string sys_vendor;
+    std::string product_name;
+    std::string board_vendor;
+    std::string board_name;
+};
+
 // The kernel's DMI identity, "/sys/class/dmi/id": one-line files that hold
 // the firmware's strings as they are, trailing padding included.
 class DmiReader {
@@ -21,6 +30,18 @@ public:
     // VALVE when the first line of `text` is "Valve", ignoring trailing blanks;
     // OTHER for anything else, an empty text included.
     static FirmwareVendor parse_vendor(std::string_view text);
+
+    // The first lines of root + "/sys/class/dmi/id/" sys_vendor,
+    // product_name, board_vendor and board_name, each by parse_string(). No
+    // serial number file is read. Prints nothing.
+    static FirmwareStrings read_strings(const std::string& root);
+
+    // The first line of `text` without the blanks (and a carriage return)
+    // at either end.
+    static std::string_view parse_string(std::string_view text);
+
+    // The four names as they are read, for the machine report and dump.
+    static const char* const STRING_FILES[4];
 };
 
 }  // namespace CorvaneLib

@@ -97,29 +97,13 @@ bool is_external(const Device& device) {
     return device.external_id && device.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) != 0;
 }
 
-// udev's input_id rules (ID_INPUT_KEYBOARD, ID_INPUT_MOUSE, ID_INPUT_JOYSTICK),
-// reduced to the tests that tell these three kinds apart.
 void classify(const Device& device, InputPeripherals& found) {
     if (!is_external(device)) return;
-    const Bits<1> ev = decode<1>(device.ev);
-    const Bits<1> rel = decode<1>(device.rel);
-    const Bits<1> abs = decode<1>(device.abs);
-    const Bits<1> prop = decode<1>(device.prop);
-    const Bits<BTN_GAMEPAD_LAST / WORD_BITS + 1> key =
-        decode<BTN_GAMEPAD_LAST / WORD_BITS + 1>(device.key);
-
-    if (ev.test(EV_KEY) && (key.words[0] & KEYBOARD_KEYS) == KEYBOARD_KEYS) {
-        found.keyboard = true;
-    }
-    if (ev.test(EV_REL) && rel.test(REL_X) && rel.test(REL_Y) &&
-        key.any(BTN_MOUSE, BTN_MOUSE_LAST)) {
-        found.mouse = true;
-    }
-    if (!prop.test(INPUT_PROP_ACCELEROMETER) &&
-        (key.any(BTN_GAMEPAD, BTN_GAMEPAD_LAST) ||
-         (key.any(BTN_JOYSTICK, BTN_JOYSTICK_LAST) && abs.test(ABS_X) && abs.test(ABS_Y)))) {
-        found.controller = true;
-    }
+    const InputPeripherals kinds =
+        InputDevicesReader::kinds(device.ev, device.key, device.rel, device.abs, device.prop);
+    found.keyboard |= kinds.keyboard;
+    found.mouse |= kinds.mouse;
+    found.controller |= kinds.controller;
 }
 
 // Without trailing blanks and carriage return, so that CRLF files read alike.
@@ -303,6 +287,85 @@ InputPeripherals InputDevicesReader::parse(std::string_view text) {
         if (found.keyboard && found.mouse && found.controller) return found;
     }
     return found;
+}
+
+// udev's input_id rules (ID_INPUT_KEYBOARD, ID_INPUT_MOUSE, ID_INPUT_JOYSTICK),
+// reduced to the tests that tell these three kinds apart.
+InputPeripherals InputDevicesReader::kinds(std::string_view ev_bitmap, std::string_view key_bitmap,
+                                           std::string_view rel_bitmap, std::string_view abs_bitmap,
+                                           std::string_view prop_bitmap) {
+    InputPeripherals found;
+    const Bits<1> ev = decode<1>(ev_bitmap);
+    const Bits<1> rel = decode<1>(rel_bitmap);
+    const Bits<1> abs = decode<1>(abs_bitmap);
+    const Bits<1> prop = decode<1>(prop_bitmap);
+    const Bits<BTN_GAMEPAD_LAST / WORD_BITS + 1> key =
+        decode<BTN_GAMEPAD_LAST / WORD_BITS + 1>(key_bitmap);
+
+    if (ev.test(EV_KEY) && (key.words[0] & KEYBOARD_KEYS) == KEYBOARD_KEYS) {
+        found.keyboard = true;
+    }
+    if (ev.test(EV_REL) && rel.test(REL_X) && rel.test(REL_Y) &&
+        key.any(BTN_MOUSE, BTN_MOUSE_LAST)) {
+        found.mouse = true;
+    }
+    if (!prop.test(INPUT_PROP_ACCELEROMETER) &&
+        (key.any(BTN_GAMEPAD, BTN_GAMEPAD_LAST) ||
+         (key.any(BTN_JOYSTICK, BTN_JOYSTICK_LAST) && abs.test(ABS_X) && abs.test(ABS_Y)))) {
+        found.controller = true;
+    }
+    return found;
+}
+
+void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputDevice>& devices) {
+    devices.clear();
+    std::string_view line;
+    InputDevice device;
+    Device bitmaps;
+    bool in_block = false;
+    auto finish = [&] {
+        if (!in_block) return;
+        const InputPeripherals found =
+            kinds(bitmaps.ev, bitmaps.key, bitmaps.rel, bitmaps.abs, bitmaps.prop);
+        device.keyboard = found.keyboard;
+        device.mouse = found.mouse;
+        device.controller = found.controller;
+        device.virtual_device = bitmaps.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) == 0;
+        if (device.bus == BUS_USB || device.bus == BUS_BLUETOOTH) devices.push_back(device);
+        in_block = false;
+    };
+    while (next_line(text, line)) {
+        line = trim_end(line);
+        if (line.empty()) {
+            finish();
+            continue;
+        }
+        if (line.size() < 2 || line[1] != ':') continue;
+        const std::string_view rest = strip_leading_blanks(line.substr(2));
+        if (line[0] == 'I') {
+            finish();
+            in_block = true;
+            device = InputDevice();
+            bitmaps = Device();
+            // "Bus=0003 Vendor=046d Product=c52b ...": the kernel's fixed places.
+            unsigned bus = 0, vendor = 0, product = 0;
+            if (rest.size() >= 33 && rest.compare(0, 4, "Bus=") == 0 &&
+                rest.compare(8, 8, " Vendor=") == 0 && rest.compare(20, 9, " Product=") == 0 &&
+                parse_id_field(rest.data() + 4, bus) && parse_id_field(rest.data() + 16, vendor) &&
+                parse_id_field(rest.data() + 29, product)) {
+                device.bus = static_cast<std::uint16_t>(bus);
+                device.vendor = static_cast<std::uint16_t>(vendor);
+                device.product = static_cast<std::uint16_t>(product);
+            }
+        } else if (!in_block) {
+            continue;
+        } else if (line[0] == 'S') {
+            if (starts_with(rest, "Sysfs=")) bitmaps.sysfs = rest.substr(6);
+        } else if (line[0] == 'B') {
+            keep_bitmap(rest, bitmaps);
+        }
+    }
+    finish();
 }
 
 }  // namespace CorvaneLib

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CorvaneLib {
 
 // Which kinds of external input device are attached.
 struct InputPeripherals {
+    bool keyboard = false;
+    bool mouse = false;
+    bool controller = false;
+};
+
+// One device of the list, on USB or Bluetooth, as the rules see it.
+struct InputDevice {
+    std::uint16_t bus = 0;  // BUS_USB (3) or BUS_BLUETOOTH (5)
+    std::uint16_t vendor = 0;
+    std::uint16_t product = 0;
+    bool virtual_device = false;  // made by software, below /devices/virtual/input/
     bool keyboard = false;
     bool mouse = false;
     bool controller = false;
@@ -25,6 +38,16 @@ public:
     // external ones: on USB or Bluetooth, and neither the Steam Deck's own
     // controls nor a virtual device.
     static InputPeripherals parse(std::string_view text);
+
+    // Every device of `text` on USB or Bluetooth, in the file's order, with
+    // its ids and kinds, into `devices` (emptied first). A block without a
+    // readable "I:" line is left out.
+    static void parse_devices(std::string_view text, std::vector<InputDevice>& devices);
+
+    // The kinds a device with these bitmaps ("B: EV=", "KEY=", ...) is, by
+    // udev's input_id rules; an unreadable bitmap has no bit set.
+    static InputPeripherals kinds(std::string_view ev, std::string_view key, std::string_view rel,
+                                  std::string_view abs, std::string_view prop);
 };
 
 }  // namespace CorvaneLib

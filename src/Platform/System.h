@@ -6,6 +6,7 @@
 #include "CorvaneConsole.h"
 #include "FCPUInfo.h"
 #include "IPlatformUtilities.h"
+#include "Platform/HardwareReader.h"
 
 namespace CorvaneLib {
 
@@ -44,6 +45,12 @@ std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform);
 // Whether the processor record of the object make_platform() made is
 // CpuInfoReader::read(path_prefix()): wherever linux_files_root() is not null.
 bool cpu_from_file();
+
+// The facts of the hardware record (Hardware.h): on Linux, and on Windows
+// under Wine, HardwareReader::read(path_prefix()); on Windows itself, from
+// the firmware's SMBIOS tables, the Raw Input devices and the display
+// paths. `platform` is the object make_platform() made. Prints nothing.
+HardwareFacts hardware_facts(IPlatformUtilities& platform);
 
 // The console's default way, without a sink: flushes the C stream (stdout or
 // stderr) when it may hold bytes, then writes `text` whole to its file

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Platform/DmiReader.h"
 #include "Platform/DrmReader.h"
+#include "Platform/PanelReader.h"
 #include "Platform/TextRules.h"
 #include "Report/Privacy.h"
 #include "Report/ReportSystem.h"
@@ -17,15 +19,18 @@ namespace {
 const char* const POWER_SUPPLY_MEMBERS[] = {"type",    "scope",  "online",
                                             "present", "status", "capacity"};
 const char* const CONNECTOR_MEMBERS[] = {"status", "enabled"};
+// A built-in panel's, which the hardware record reads.
+const char* const PANEL_MEMBERS[] = {"status", "modes", "edid"};
 
 const char* const POWER_SUPPLY = "/sys/class/power_supply";
 
 // The files read before the listed directories and after them: the
 // processor, a container's host first, then the os-release standard's two
-// places, the container's manager; the input devices and the firmware vendor.
+// places, the container's manager; the input devices (the firmware's names
+// follow them).
 const char* const FIRST_FILES[] = {"/proc/cpuinfo", "/run/host/os-release", "/etc/os-release",
                                    "/usr/lib/os-release", "/run/host/container-manager"};
-const char* const LAST_FILES[] = {"/proc/bus/input/devices", "/sys/class/dmi/id/sys_vendor"};
+const char* const LAST_FILES[] = {"/proc/bus/input/devices"};
 
 // What listing root + path found: its state and the names, sorted.
 struct Listing {
@@ -57,12 +62,11 @@ public:
         result_.files.push_back(std::move(entry));
     }
 
-    // Lists `path` and reads `members` of each entry that `wanted` accepts.
+    // Lists `path` and reads the members that `members_of` gives each entry.
     // The entries are shown by their names with hardware addresses replaced;
     // a power supply that is a device's own battery by a stand-in.
-    template <typename Members>
-    void directory(const std::string& path, const Members& members,
-                   bool (*wanted)(const std::string& name)) {
+    void directory(const std::string& path,
+                   std::vector<const char*> (*members_of)(const std::string& name)) {
         Listing listing = list(root_, path);
         ReportedDirectory reported{path, listing.state, {}, 0};
         std::vector<std::string> names;
@@ -89,8 +93,7 @@ public:
                   [&](std::size_t a, std::size_t b) { return shown[a] < shown[b]; });
         for (std::size_t i : order) {
             reported.names.push_back(shown[i]);
-            if (!wanted(names[i])) continue;
-            for (const char* member : members) {
+            for (const char* member : members_of(names[i])) {
                 file(path + "/" + shown[i] + "/" + member, path + "/" + names[i] + "/" + member);
             }
         }
@@ -114,12 +117,19 @@ private:
     MachineFiles result_;
 };
 
-bool any_entry(const std::string&) { return true; }
+std::vector<const char*> power_supply_members(const std::string&) {
+    return {std::begin(POWER_SUPPLY_MEMBERS), std::end(POWER_SUPPLY_MEMBERS)};
+}
 
-// The connectors whose files the display reader opens.
-bool external_connector(const std::string& name) {
+// The files the display reader opens of the external connectors, and those
+// the hardware record opens of a built-in panel.
+std::vector<const char*> connector_members(const std::string& name) {
     std::string_view type;
-    return DrmReader::connector_type(name, type) && DrmReader::is_external(type);
+    if (!DrmReader::connector_type(name, type)) return {};
+    if (DrmReader::is_external(type))
+        return {std::begin(CONNECTOR_MEMBERS), std::end(CONNECTOR_MEMBERS)};
+    if (PanelReader::is_panel(type)) return {std::begin(PANEL_MEMBERS), std::end(PANEL_MEMBERS)};
+    return {};
 }
 
 }  // namespace
@@ -148,15 +158,18 @@ FileState MachineFiles::read_file(const std::string& path, std::size_t largest,
 MachineFiles MachineFiles::collect(const std::string& root, std::size_t largest) {
     Collector collect(root, largest);
     for (const char* path : FIRST_FILES) collect.file(path);
-    collect.directory(POWER_SUPPLY, POWER_SUPPLY_MEMBERS, any_entry);
-    collect.directory("/sys/class/drm", CONNECTOR_MEMBERS, external_connector);
+    collect.directory(POWER_SUPPLY, power_supply_members);
+    collect.directory("/sys/class/drm", connector_members);
     for (const char* path : LAST_FILES) collect.file(path);
+    // The firmware's names; never a serial number's file.
+    for (const char* name : DmiReader::STRING_FILES) collect.file(name);
     return collect.take();
 }
 
 std::size_t MachineFiles::most_files() {
-    return std::size(FIRST_FILES) + std::size(LAST_FILES) +
-           MOST_ENTRIES * (std::size(POWER_SUPPLY_MEMBERS) + std::size(CONNECTOR_MEMBERS));
+    return std::size(FIRST_FILES) + std::size(LAST_FILES) + std::size(DmiReader::STRING_FILES) +
+           MOST_ENTRIES * (std::size(POWER_SUPPLY_MEMBERS) +
+                           std::max(std::size(CONNECTOR_MEMBERS), std::size(PANEL_MEMBERS)));
 }
 
 const ReportedFile* MachineFiles::find(const std::string& path) const {

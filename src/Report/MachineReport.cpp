@@ -31,6 +31,7 @@ struct Answers {
     std::unique_ptr<FOSVerInfo> os;
     std::vector<std::string> flags;  // sorted
     FDockSignals dock;
+    std::unique_ptr<FHardware> hardware;
     std::vector<Console::Capture::Text> texts;
     bool texts_lost = false;
 };
@@ -46,6 +47,7 @@ Answers ask_everything(IPlatformUtilities& platform) {
     answers.cpu.reset(get_cpu_info());
     answers.os.reset(get_os_version());
     read_dock_signals(platform, answers.dock);  // silent
+    answers.hardware.reset(get_hardware_info());  // silent
     if (answers.cpu) {
         for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
         std::sort(answers.flags.begin(), answers.flags.end());
@@ -177,6 +179,39 @@ void write_answers(JsonWriter& json, const Answers& a, const Limits& limits) {
     json.key("threshold");
     json.integer(a.dock.threshold);
     json.end_object();
+
+    json.key("hardware");
+    if (a.hardware) {
+        const FHardware& h = *a.hardware;
+        json.begin_object();
+        json.key("form_factor");
+        json.string(to_string(h.form_factor));
+        json.key("known");
+        json.boolean(h.known);
+        write_text(json, "vendor", h.vendor, limits);
+        write_text(json, "model", h.model, limits);
+        json.key("controller_vendor_id");
+        json.integer(h.controller_vendor_id);
+        json.key("controller_product_id");
+        json.integer(h.controller_product_id);
+        json.key("panel_width");
+        json.integer(h.panel_width);
+        json.key("panel_height");
+        json.integer(h.panel_height);
+        json.key("panel_orientation");
+        json.string(to_string(h.panel_orientation));
+        json.key("panel_refresh_hz");
+        json.integer(h.panel_refresh_hz);
+        json.key("panel_width_mm");
+        json.integer(h.panel_width_mm);
+        json.key("panel_height_mm");
+        json.integer(h.panel_height_mm);
+        json.key("docked");
+        json.boolean(h.docked);
+        json.end_object();
+    } else {
+        json.null();
+    }
 
     json.end_object();
 }

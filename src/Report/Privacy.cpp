@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/EdidDecoder.h"
 #include "Platform/TextRules.h"
 
 namespace CorvaneLib {
@@ -146,6 +147,11 @@ std::string Privacy::file(std::string_view path, std::string_view bytes, StandIn
         return os_release(bytes);
     }
     if (path == "/run/host/container-manager") return container_manager(bytes);
+    // A panel's EDID without its serial number and serial descriptor.
+    const std::string_view EDID = "/edid";
+    if (path.size() > EDID.size() && path.substr(path.size() - EDID.size()) == EDID) {
+        return EdidDecoder::without_serials(bytes);
+    }
     return std::string(bytes);
 }
 

@@ -53,16 +53,10 @@ EXPORT void cv_watch_close(cv_watch* watch) {
 }
 
 #ifdef CORVANE_WITH_HARDWARE
-/* The record's layout, as the bindings declare it. */
-struct hardware {
-    uint32_t size;
-    int32_t form_factor, known;
-    char vendor[64], model[64];
-    int32_t controller_vendor_id, controller_product_id, panel_width, panel_height,
-        panel_orientation, panel_refresh_hz, panel_width_mm, panel_height_mm, docked;
-};
+/* The bindings declare this layout of their own: it must be the header's. */
+_Static_assert(sizeof(cv_hardware) == 4 * 3 + 64 * 2 + 4 * 9, "cv_hardware's layout");
 
-EXPORT int32_t cv_get_hardware(struct hardware* h) {
+EXPORT int32_t cv_get_hardware(cv_hardware* h) {
     if (h == NULL || h->size < sizeof *h) return CV_BAD_ARGUMENT;
     h->size = sizeof *h;
     h->form_factor = 3;

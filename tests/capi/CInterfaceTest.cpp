@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "HandheldFixtures.h"
 #include "Lines.h"
 #include "Machines.h"
 #include "MountNamespace.h"
@@ -34,7 +35,7 @@ using machines::STEAMOS_DESKTOP;
 const std::vector<std::string> EVERY_QUERY = {
     "cpu",      "flags", "has-flag:sse2", "has-flag:no-such-flag",
     "device",   "os",    "battery",       "docked",
-    "criteria", "linux", "wine"};
+    "criteria", "linux", "wine",          "hardware"};
 
 // The C++ query that makes the same library calls as a C interface query.
 std::string cpp_twin(const std::string& query) {
@@ -150,7 +151,7 @@ TEST_P(CInterfaceOnMachine, AnswersAndPrintsAsTheCppApi) {
     MountNamespace machine(fixtures_of(GetParam(), tmp));
     const Output c = expect_same_as_cpp(machine, {C_HOST}, EVERY_QUERY);
 
-    for (const char* query : {"cpu", "device", "os", "battery", "criteria"}) {
+    for (const char* query : {"cpu", "device", "os", "battery", "criteria", "hardware"}) {
         EXPECT_EQ(c.own.at(std::string("c.") + query + ".status"), "CV_OK") << query;
     }
     const std::string flags = cpp_value(machine, "cpu", "cpu.flags");
@@ -182,10 +183,31 @@ INSTANTIATE_TEST_SUITE_P(Machines, CInterfaceOnMachine,
                              return std::string(info.param.name);
                          });
 
+// Every machine of the handheld table, at a desk and in the hand: the C
+// record line for line the C++ one, docked as the C++ judgement.
+class CInterfaceOnHandheld : public CInterface,
+                             public testing::WithParamInterface<handhelds::Machine> {};
+
+TEST_P(CInterfaceOnHandheld, HardwareAsTheCppApi) {
+    for (handhelds::Situation s :
+         {handhelds::Situation::AT_A_DESK, handhelds::Situation::IN_THE_HAND}) {
+        SCOPED_TRACE(handhelds::situation_name(s));
+        TempDir files;
+        MountNamespace machine(fixtures_of(GetParam(), s, files));
+        const Output c = expect_same_as_cpp(machine, {C_HOST}, {"hardware", "docked", "criteria"});
+        EXPECT_EQ(c.own.at("c.hardware.status"), "CV_OK");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CInterfaceOnHandheld, testing::ValuesIn(handhelds::machines()),
+                         [](const testing::TestParamInfo<handhelds::Machine>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(CInterface, BeforeInitEveryQueryFailsAsTheCppApi) {
     MountNamespace machine(fixtures_of(DOCKED_DECK, tmp));
     const Output c = expect_same_as_cpp(machine, {C_HOST}, EVERY_QUERY, false);
-    for (const char* query : {"cpu", "device", "os", "battery", "criteria"}) {
+    for (const char* query : {"cpu", "device", "os", "battery", "criteria", "hardware"}) {
         EXPECT_EQ(c.own.at(std::string("c.") + query + ".status"), "CV_NOT_INITIALISED") << query;
     }
     EXPECT_EQ(c.own.at("c.flags.needed"), "0");
@@ -428,6 +450,18 @@ TEST_F(CInterface, PythonCtypesReadsADockedDeckAsTheCppApi) {
     EXPECT_EQ(py.own.at("c.criteria.score"), "16");
     EXPECT_EQ(py.own.at("c.device.status"), "CV_OK");
     EXPECT_EQ(py.own.at("c.has_flag.sse2"), "1");
+}
+
+// A handheld at a desk through ctypes: the hardware record as the C++ API's.
+TEST_F(CInterface, PythonCtypesReadsAHandheldsRecordAsTheCppApi) {
+    const std::string skip = CORVANE_PYTHON_SKIP;
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    MountNamespace machine(
+        fixtures_of(handhelds::machine("GpdWinMini"), handhelds::Situation::AT_A_DESK, tmp));
+    const Output py = expect_same_as_cpp(
+        machine, script_host({CORVANE_PYTHON, CORVANE_C_TESTS_DIR "/ctypes_host.py"}),
+        {"hardware", "docked"});
+    EXPECT_EQ(py.own.at("c.hardware.status"), "CV_OK");
 }
 
 TEST_F(CInterface, CSharpPInvokeReadsADockedDeckAsTheCppApi) {

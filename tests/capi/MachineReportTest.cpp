@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "HandheldFixtures.h"
 #include "Lines.h"
 #include "Machines.h"
 #include "MountNamespace.h"
@@ -38,8 +39,8 @@ const std::string FIXTURES = CORVANE_FIXTURES_DIR;
 const std::size_t MOST_BYTES = 1024 * 1024;
 
 // The queries a report asks, in its order, as corvane-e2e-host names them.
-const std::vector<std::string> REPORT_QUERIES = {"linux", "wine",    "device", "docked",
-                                                 "battery", "cpu",   "os",     "criteria"};
+const std::vector<std::string> REPORT_QUERIES = {"linux", "wine", "device",   "docked", "battery",
+                                                 "cpu",   "os",   "criteria", "hardware"};
 
 struct ReportCase {
     const char* name;
@@ -206,12 +207,26 @@ std::vector<std::string> host_lines_of(const Json& a) {
     lines.push_back("criteria.keyboard=" + number(dock["keyboard"]));
     lines.push_back("criteria.mouse=" + number(dock["mouse"]));
     lines.push_back("criteria.controller=" + number(dock["external_controller"]));
+    const Json& h = a["hardware"];
+    lines.push_back("hardware.form_factor=" + h["form_factor"].get<std::string>());
+    lines.push_back("hardware.known=" + flag(h["known"]));
+    lines.push_back("hardware.vendor=" + text(h["vendor"]));
+    lines.push_back("hardware.model=" + text(h["model"]));
+    char ids[16];
+    std::snprintf(ids, sizeof ids, "%04x:%04x", h["controller_vendor_id"].get<unsigned>(),
+                  h["controller_product_id"].get<unsigned>());
+    lines.push_back(std::string("hardware.controller=") + ids);
+    lines.push_back("hardware.panel=" + number(h["panel_width"]) + "x" + number(h["panel_height"]) +
+                    " " + h["panel_orientation"].get<std::string>() + " " +
+                    number(h["panel_refresh_hz"]) + "Hz " + number(h["panel_width_mm"]) + "x" +
+                    number(h["panel_height_mm"]) + "mm");
+    lines.push_back("hardware.docked=" + flag(h["docked"]));
     return lines;
 }
 
 bool is_value_line(const std::string& line) {
     for (const char* prefix : {"linux=", "wine=", "docked=", "device.", "battery.", "cpu.", "os.",
-                               "criteria."}) {
+                               "criteria.", "hardware."}) {
         if (line.rfind(prefix, 0) == 0) return true;
     }
     return false;
@@ -520,6 +535,49 @@ TEST_F(MachineReport, NothingPrivateInAReportOrADump) {
     for (const std::string& path : {"/proc/cpuinfo", "/etc/os-release", "/proc/bus/input/devices"}) {
         EXPECT_EQ(read_whole(dump + path), report["files"][path]["content"]) << path;
     }
+}
+
+std::string base64_decoded(const std::string& text);
+
+// A handheld's report: its record among the answers, the firmware's names
+// and its panel's files among the files, the EDID without its serial
+// numbers (in the dump too), no serial number file; replayed, the same
+// record.
+TEST_F(MachineReport, AHandheldsRecordAndPanelWithoutSerials) {
+    const handhelds::Machine& go = handhelds::machine("LegionGoS");
+    TempDir files;
+    MountNamespace machine(fixtures_of(go, handhelds::Situation::AT_A_DESK, files));
+    const std::string report_text = report_text_of(run(machine, {C_HOST, "report"}));
+    ASSERT_FALSE(report_text.empty());
+    const Json report = parsed(report_text);
+    EXPECT_EQ(report["answers"]["hardware"]["model"], "Legion Go S");
+    EXPECT_EQ(report["answers"]["hardware"]["docked"], true);
+    EXPECT_EQ(host_lines_of(report["answers"]), host_run(machine).values);
+
+    const Json& reported = report["files"];
+    EXPECT_EQ(reported["/sys/class/dmi/id/product_name"]["content"], "83L3\n");
+    EXPECT_EQ(reported["/sys/class/dmi/id/board_name"]["content"], "LNVNB161216\n");
+    EXPECT_EQ(reported["/sys/class/drm/card1-eDP-1/modes"]["content"], "1920x1200\n640x480\n");
+    const std::string edid =
+        base64_decoded(reported["/sys/class/drm/card1-eDP-1/edid"]["content_base64"]);
+    const std::string original = handhelds::edid(go.panel);
+    ASSERT_EQ(edid.size(), original.size());
+    EXPECT_EQ(edid.substr(12, 4), std::string(4, '\0'));
+    EXPECT_EQ(edid.find("SN0123456789"), std::string::npos);
+    EXPECT_EQ(edid.substr(54, 18), original.substr(54, 18));
+    EXPECT_EQ(report_text.find("product_serial"), std::string::npos);
+    EXPECT_EQ(report_text.find("PF4XYZ01"), std::string::npos);
+
+    const std::string dump = tmp / "dump";
+    run(machine, {PROBE, "--dump", dump});
+    const std::string dumped = read_whole(dump + "/sys/class/drm/card1-eDP-1/edid");
+    EXPECT_EQ(dumped, edid);
+    EXPECT_EQ(read_whole(dump + "/sys/class/dmi/id/board_name"), "LNVNB161216\n");
+    EXPECT_EQ(everything_below(dump).find("PF4XYZ01"), std::string::npos);
+
+    const Json replayed = parsed(replay(save(report_text), {"--report"}));
+    EXPECT_EQ(replayed["answers"], report["answers"]);
+    EXPECT_EQ(replayed["files"], report["files"]);
 }
 
 std::string base64_decoded(const std::string& text) {

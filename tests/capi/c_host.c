@@ -10,6 +10,8 @@
  *
  *   cpu device os battery docked linux wine   as corvane-e2e-host, with
  *                        c.<query>.status=<status> (cpu: without cpu.flags)
+ *   hardware             cv_get_hardware as corvane-e2e-host's hardware, with
+ *                        c.hardware.status
  *   criteria             cv_get_dock_signals as corvane-e2e-host's criteria,
  *                        then c.criteria.weights, .score, .threshold, .docked
  *   flags                cv_cpu_flags into a large buffer: cpu.flags=...
@@ -194,6 +196,30 @@ static void print_criteria(void) {
     printf("c.criteria.status=%s\n", status_name(status));
 }
 
+static void print_hardware(void) {
+    static const char* const forms[] = {"UNKNOWN", "DESKTOP", "LAPTOP", "HANDHELD"};
+    static const char* const orientations[] = {"NONE", "NORMAL", "BOTTOM_UP", "LEFT_UP",
+                                               "RIGHT_UP"};
+    cv_hardware h = {.size = sizeof h};
+    int32_t status = cv_get_hardware(&h);
+    if (filled(status)) {
+        const int orientation = (int)h.panel_orientation + 1;
+        print_enum("hardware.form_factor", h.form_factor, forms, 4);
+        printf("hardware.known=%d\n", (int)h.known);
+        print_text("hardware.vendor", h.vendor);
+        print_text("hardware.model", h.model);
+        printf("hardware.controller=%04x:%04x\n", (unsigned)h.controller_vendor_id,
+               (unsigned)h.controller_product_id);
+        printf("hardware.panel=%dx%d %s %dHz %dx%dmm\n", (int)h.panel_width, (int)h.panel_height,
+               orientation >= 0 && orientation < 5 ? orientations[orientation] : "?",
+               (int)h.panel_refresh_hz, (int)h.panel_width_mm, (int)h.panel_height_mm);
+        printf("hardware.docked=%d\n", (int)h.docked);
+    } else {
+        printf("hardware=null\n");
+    }
+    printf("c.hardware.status=%s\n", status_name(status));
+}
+
 /* ---- arguments: every struct function, through one signature ---- */
 
 typedef int32_t (*fill_function)(void* record);
@@ -202,6 +228,7 @@ static int32_t fill_battery(void* r) { return cv_get_battery((cv_battery*)r); }
 static int32_t fill_cpu(void* r) { return cv_get_cpu((cv_cpu*)r); }
 static int32_t fill_os(void* r) { return cv_get_os((cv_os*)r); }
 static int32_t fill_signals(void* r) { return cv_get_dock_signals((cv_dock_signals*)r); }
+static int32_t fill_hardware(void* r) { return cv_get_hardware((cv_hardware*)r); }
 static cv_watch* checked_watch = NULL;
 static int32_t fill_from_watch(void* r) {
     int changed = -1;
@@ -309,6 +336,7 @@ static void check_arguments(int initialised) {
         {"cv_get_cpu", fill_cpu, sizeof(cv_cpu), CV_CPU_SIZE_V1},
         {"cv_get_os", fill_os, sizeof(cv_os), CV_OS_SIZE_V1},
         {"cv_get_dock_signals", fill_signals, sizeof(cv_dock_signals), CV_DOCK_SIGNALS_SIZE_V1},
+        {"cv_get_hardware", fill_hardware, sizeof(cv_hardware), CV_HARDWARE_SIZE_V1},
         {"cv_watch_check", fill_from_watch, sizeof(cv_dock_signals), CV_DOCK_SIGNALS_SIZE_V1},
     };
     size_t count = sizeof kinds / sizeof kinds[0];
@@ -527,6 +555,8 @@ static void run_query(const char* query) {
         print_battery();
     } else if (strcmp(query, "docked") == 0) {
         printf("docked=%d\n", cv_is_docked());
+    } else if (strcmp(query, "hardware") == 0) {
+        print_hardware();
     } else if (strcmp(query, "criteria") == 0) {
         print_criteria();
     } else if (strcmp(query, "linux") == 0) {

@@ -6,7 +6,7 @@ Usage: ctypes_host.py QUERY...
 Loads the library by its SONAME (libCorvaneC.so.1, found through
 LD_LIBRARY_PATH or the system's library path), calls cv_init, then each
 query, and prints the lines corvane-c-host prints for it (cpu, flags,
-has-flag:NAME, device, os, battery, docked, criteria, linux, wine).
+has-flag:NAME, device, os, battery, docked, criteria, hardware, linux, wine).
 """
 import ctypes
 import sys
@@ -55,13 +55,27 @@ class DockSignals(ctypes.Structure):
                 [("score", ctypes.c_int32), ("threshold", ctypes.c_int32)])
 
 
+class Hardware(ctypes.Structure):
+    _fields_ = ([("size", ctypes.c_uint32), ("form_factor", ctypes.c_int32),
+                 ("known", ctypes.c_int32), ("vendor", ctypes.c_char * 64),
+                 ("model", ctypes.c_char * 64)] +
+                [(name, ctypes.c_int32) for name in (
+                    "controller_vendor_id", "controller_product_id", "panel_width",
+                    "panel_height", "panel_orientation", "panel_refresh_hz", "panel_width_mm",
+                    "panel_height_mm", "docked")])
+
+
+FORMS = {0: "UNKNOWN", 1: "DESKTOP", 2: "LAPTOP", 3: "HANDHELD"}
+ORIENTATIONS = {-1: "NONE", 0: "NORMAL", 1: "BOTTOM_UP", 2: "LEFT_UP", 3: "RIGHT_UP"}
+
 # The layouts of corvane.h on x86-64 (CV_*_SIZE_V1).
-for record, size in [(Device, 16), (Battery, 16), (Cpu, 208), (Os, 520), (DockSignals, 60)]:
+for record, size in [(Device, 16), (Battery, 16), (Cpu, 208), (Os, 520), (DockSignals, 60),
+                     (Hardware, 176)]:
     assert ctypes.sizeof(record) == size, (record.__name__, ctypes.sizeof(record))
 
 for function, record in [("cv_get_device", Device), ("cv_get_battery", Battery),
                          ("cv_get_cpu", Cpu), ("cv_get_os", Os),
-                         ("cv_get_dock_signals", DockSignals)]:
+                         ("cv_get_dock_signals", DockSignals), ("cv_get_hardware", Hardware)]:
     getattr(lib, function).argtypes = [ctypes.POINTER(record)]
     getattr(lib, function).restype = ctypes.c_int32
 for function in ("cv_is_linux", "cv_is_wine", "cv_is_docked"):
@@ -181,6 +195,24 @@ def query_criteria():
     out("c.criteria.status=" + STATUS[status])
 
 
+def query_hardware():
+    hw, status = fill(lib.cv_get_hardware, Hardware)
+    if status in FILLED:
+        out("hardware.form_factor=" + FORMS.get(hw.form_factor, str(hw.form_factor)))
+        out("hardware.known=%d" % hw.known)
+        text("hardware.vendor", hw.vendor)
+        text("hardware.model", hw.model)
+        out("hardware.controller=%04x:%04x" % (hw.controller_vendor_id, hw.controller_product_id))
+        out("hardware.panel=%dx%d %s %dHz %dx%dmm" % (
+            hw.panel_width, hw.panel_height,
+            ORIENTATIONS.get(hw.panel_orientation, str(hw.panel_orientation)),
+            hw.panel_refresh_hz, hw.panel_width_mm, hw.panel_height_mm))
+        out("hardware.docked=%d" % hw.docked)
+    else:
+        out("hardware=null")
+    out("c.hardware.status=" + STATUS[status])
+
+
 QUERIES = {
     "cpu": query_cpu,
     "flags": query_flags,
@@ -188,6 +220,7 @@ QUERIES = {
     "os": query_os,
     "battery": query_battery,
     "criteria": query_criteria,
+    "hardware": query_hardware,
     "docked": lambda: out("docked=%d" % lib.cv_is_docked()),
     "linux": lambda: out("linux=%d" % lib.cv_is_linux()),
     "wine": lambda: out("wine=%d" % lib.cv_is_wine()),

@@ -3,7 +3,7 @@
 // every field of each answer as one "key=value" line:
 //
 //     corvane-e2e-host [--no-init | --sink-asks-everything]
-//                      (cpu|device|os|battery|docked|criteria|signals|linux|wine)...
+//                      (cpu|device|os|battery|docked|criteria|signals|hardware|linux|wine)...
 //
 // "criteria" asks the platform object for each dock criterion; "signals"
 // asks get_dock_signals() for all of them.
@@ -121,6 +121,25 @@ void print_battery() {
     delete battery;
 }
 
+void print_hardware() {
+    std::unique_ptr<FHardware> hardware(get_hardware_info());
+    if (!hardware) {
+        std::printf("hardware=null\n");
+        return;
+    }
+    std::printf("hardware.form_factor=%s\n", name_of(hardware->form_factor).c_str());
+    std::printf("hardware.known=%d\n", hardware->known ? 1 : 0);
+    text("hardware.vendor", hardware->vendor);
+    text("hardware.model", hardware->model);
+    std::printf("hardware.controller=%04x:%04x\n", unsigned(hardware->controller_vendor_id),
+                unsigned(hardware->controller_product_id));
+    std::printf("hardware.panel=%dx%d %s %dHz %dx%dmm\n", int(hardware->panel_width),
+                int(hardware->panel_height), name_of(hardware->panel_orientation).c_str(),
+                int(hardware->panel_refresh_hz), int(hardware->panel_width_mm),
+                int(hardware->panel_height_mm));
+    std::printf("hardware.docked=%d\n", hardware->docked ? 1 : 0);
+}
+
 // Each dock criterion as the platform object answers it.
 void print_criteria() {
     if (!PlatformUtilities) {
@@ -163,6 +182,7 @@ void ask_everything() {
     delete get_os_version();
     delete get_battery_status();
     delete get_dock_signals();
+    delete get_hardware_info();
     get_is_docked();
     get_is_linux();
     get_is_wine();
@@ -216,6 +236,8 @@ int main(int argc, char** argv) {
             std::printf("docked=%d\n", get_is_docked() ? 1 : 0);
         } else if (query == "criteria") {
             print_criteria();
+        } else if (query == "hardware") {
+            print_hardware();
         } else if (query == "signals") {
             print_signals();
         } else if (query == "linux") {

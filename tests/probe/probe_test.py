@@ -71,7 +71,7 @@ for args in (["--flags"], []):
     check(name, BANNER in r.stderr, "banner not on stderr")
     sections = [line for line in lines if line and not line.startswith(" ")]
     check(name, sections[1:] == ["Platform", "Device", "Dock", "Battery", "Processor",
-                                 "OS release", "Runtime"], sections)
+                                 "OS release", "Hardware", "Runtime"], sections)
     dock = lines[lines.index("Dock") + 1:lines.index("Battery")]
     labels = ["  %s +%d:" % criterion for criterion in DOCK_CRITERIA]
     check(name, [line.split(":")[0] + ":" for line in dock[:6]] == labels, dock)
@@ -98,7 +98,8 @@ for args in (["--json"], ["--json", "--flags"], ["--flags", "--json"]):
     report = json.loads(r.stdout)
     check(name, BANNER in r.stderr, "banner not on stderr")
     check(name, list(report) == ["version", "is_linux", "is_wine", "is_docked", "dock",
-                                 "device", "battery", "cpu", "os", "runtime"], list(report))
+                                 "device", "battery", "cpu", "os", "hardware", "runtime"],
+          list(report))
     check(name, report["version"] == VERSION, report["version"])
     dock = report["dock"]
     check(name, [(c["name"], c["weight"]) for c in dock["criteria"]] == DOCK_CRITERIA, dock)

@@ -72,11 +72,19 @@ TEST(ReportFiles, ReadsWhatTheQueriesReadAndTellsEachState) {
             expected.push_back(entry + "/" + member);
         }
     }
-    // Only external connectors' files are read, as the display reader does.
+    // External connectors' files, as the display reader reads them, and a
+    // built-in panel's, as the hardware record does.
     expected.push_back("/sys/class/drm/card0-DP-1/status");
     expected.push_back("/sys/class/drm/card0-DP-1/enabled");
+    expected.push_back("/sys/class/drm/card0-eDP-1/status");
+    expected.push_back("/sys/class/drm/card0-eDP-1/modes");
+    expected.push_back("/sys/class/drm/card0-eDP-1/edid");
     expected.push_back("/proc/bus/input/devices");
+    // The firmware's names, and no serial number.
     expected.push_back("/sys/class/dmi/id/sys_vendor");
+    expected.push_back("/sys/class/dmi/id/product_name");
+    expected.push_back("/sys/class/dmi/id/board_vendor");
+    expected.push_back("/sys/class/dmi/id/board_name");
     EXPECT_EQ(paths_of(files), expected);
 
     EXPECT_EQ(file_of(files, "/proc/cpuinfo").state, FileState::READ);

@@ -11,6 +11,7 @@ struct Answers {
     std::unique_ptr<CorvaneLib::FDevice> device;
     std::unique_ptr<CorvaneLib::FOSVerInfo> os;
     std::unique_ptr<CorvaneLib::FBattery> battery;
+    std::unique_ptr<CorvaneLib::FHardware> hardware;
     bool is_linux = false;
     bool is_wine = false;
     bool is_docked = false;
@@ -22,6 +23,7 @@ inline Answers ask_every_query() {
     answers.device.reset(CorvaneLib::get_device_info());
     answers.os.reset(CorvaneLib::get_os_version());
     answers.battery.reset(CorvaneLib::get_battery_status());
+    answers.hardware.reset(CorvaneLib::get_hardware_info());
     answers.is_linux = CorvaneLib::get_is_linux();
     answers.is_wine = CorvaneLib::get_is_wine();
     answers.is_docked = CorvaneLib::get_is_docked();
@@ -56,6 +58,23 @@ inline std::string first_difference(const Answers& a, const Answers& b) {
     if (a.battery->has_battery != b.battery->has_battery) return "battery has_battery";
     if (a.battery->is_connected_to_ac != b.battery->is_connected_to_ac) return "battery on AC";
     if (a.battery->battery_percent != b.battery->battery_percent) return "battery percent";
+
+    if (!a.hardware || !b.hardware) return "get_hardware_info returned null";
+    const CorvaneLib::FHardware& ha = *a.hardware;
+    const CorvaneLib::FHardware& hb = *b.hardware;
+    if (ha.form_factor != hb.form_factor || ha.known != hb.known) return "hardware form factor";
+    if (ha.vendor != hb.vendor || ha.model != hb.model) return "hardware vendor and model";
+    if (ha.controller_vendor_id != hb.controller_vendor_id ||
+        ha.controller_product_id != hb.controller_product_id) {
+        return "hardware controller";
+    }
+    if (ha.panel_width != hb.panel_width || ha.panel_height != hb.panel_height ||
+        ha.panel_orientation != hb.panel_orientation ||
+        ha.panel_refresh_hz != hb.panel_refresh_hz || ha.panel_width_mm != hb.panel_width_mm ||
+        ha.panel_height_mm != hb.panel_height_mm) {
+        return "hardware panel";
+    }
+    if (ha.docked != hb.docked) return "hardware docked";
 
     if (a.is_linux != b.is_linux) return "get_is_linux";
     if (a.is_wine != b.is_wine) return "get_is_wine";

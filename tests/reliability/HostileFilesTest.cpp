@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Handhelds.h"
 #include "Lines.h"
 #include "MountNamespace.h"
 #include "TempDir.h"
@@ -27,7 +28,7 @@ namespace {
 const std::string HOST = E2E_HOST_PATH;
 const std::string LIBRARY = CORVANE_LIBRARY_PATH;
 const std::vector<std::string> QUERIES = {"cpu",      "device",  "os",    "battery", "docked",
-                                          "criteria", "signals", "linux", "wine"};
+                                          "criteria", "signals", "linux", "wine",    "hardware"};
 
 // One entry of the made-up machine, by its path in the case's directory:
 // "cpuinfo", "os-release" (for /etc), "usr-os-release" (for /usr/lib),
@@ -400,6 +401,38 @@ std::vector<HostileCase> hostile_cases() {
          {symlink("dmi/sys_vendor", "/dev/urandom"), file("os-release", STEAMOS),
           file("power_supply/BAT1/capacity", "50\n")},
          {{"device.device", "STEAM_DECK"}, {"device.steam_deck_model", "UNKNOWN"}}},
+        // The hardware record's files: a panel's modes and EDID, the
+        // firmware's names. What cannot be read is 0 or empty, never a wait.
+        {"PanelEdidIsAFifo",
+         {file("drm/card0-eDP-1/status", "connected\n"),
+          file("drm/card0-eDP-1/modes", "1280x800\n"), fifo("drm/card0-eDP-1/edid")},
+         {{"hardware.panel", "1280x800 NORMAL 0Hz 0x0mm"}, {"hardware.form_factor", "DESKTOP"}}},
+        {"PanelEdidOfEightMiB",
+         {big_file("drm/card0-eDP-1/edid", handhelds::edid({1280, 800, 60, 160, 100}), "\xff",
+                   8u << 20),
+          file("drm/card0-eDP-1/status", "connected\n"),
+          file("drm/card0-eDP-1/modes", "1280x800\n")},
+         {{"hardware.panel", "1280x800 NORMAL 60Hz 160x100mm"}}},
+        {"PanelModesAndStatusHostile",
+         {symlink("drm/card0-eDP-1/modes", "/dev/urandom"),
+          file("drm/card0-eDP-1/status", "connected\n"), fifo("drm/card0-DSI-1/status"),
+          file("drm/card0-DSI-1/modes", "800x1280\n"),
+          file("drm/card0-LVDS-1/status", bytes("connected\0\n"))},
+         {{"hardware.panel", "0x0 NORMAL 0Hz 0x0mm"}}},
+        {"PanelModesGarbage",
+         {file("drm/card0-eDP-1/status", "connected\n"),
+          big_file("drm/card0-eDP-1/modes", "", "9", 1 << 20)},
+         {{"hardware.panel", "0x0 NORMAL 0Hz 0x0mm"}}},
+        {"DmiNamesHostile",
+         {file("dmi/sys_vendor", "ZOTAC\n"), symlink("dmi/product_name", "/dev/urandom"),
+          fifo("dmi/board_name"), symlink("dmi/board_vendor", "/proc/self/mem")},
+         {{"hardware.form_factor", "DESKTOP"},
+          {"hardware.vendor", "ZOTAC"},
+          {"hardware.model", ""},
+          {"hardware.known", "0"}}},
+        {"DmiNamesWithNulAndCrlf",
+         {file("dmi/sys_vendor", "GPD\r\n"), file("dmi/product_name", bytes("G1618-04\0\n"))},
+         {{"hardware.vendor", "GPD"}, {"hardware.known", "0"}}},
         {"DmiVendorOfOneMiB",
          {big_file("dmi/sys_vendor", "Valve", "e", 1 << 20), file("os-release", STEAMOS),
           file("power_supply/BAT1/capacity", "50\n")},
@@ -472,8 +505,8 @@ bool is_library_line(const std::string& line) {
 
 // A whole line of the host's own.
 bool is_host_line(const std::string& line) {
-    for (const char* prefix : {"host: ", "init=", "cpu.", "device.", "os.", "battery.",
-                               "docked=", "criteria.", "signals.", "linux=", "wine="}) {
+    for (const char* prefix : {"host: ", "init=", "cpu.", "device.", "os.", "battery.", "docked=",
+                               "criteria.", "signals.", "linux=", "wine=", "hardware."}) {
         if (starts_with(line, prefix)) return true;
     }
     return false;

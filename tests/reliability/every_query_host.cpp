@@ -17,6 +17,7 @@ bool ask_every_query() {
         std::unique_ptr<FDevice> device(get_device_info());
         std::unique_ptr<FOSVerInfo> os(get_os_version());
         std::unique_ptr<CorvaneStruct> battery(get_battery_status());  // through the base
+        std::unique_ptr<CorvaneStruct> hardware(get_hardware_info());
         if (!cpu || !device || !os || !battery) return false;
         get_is_linux();
         get_is_wine();

@@ -9,7 +9,7 @@
 
 #include "Platform/Windows/SmbiosTable.h"
 
-using CorvaneLib::SmbiosStrings;
+using CorvaneLib::FirmwareStrings;
 using CorvaneLib::SmbiosTable;
 
 namespace {
@@ -49,7 +49,7 @@ std::string rsmb(const std::vector<Structure>& structures) {
     return rsmb(table, static_cast<std::uint32_t>(table.size()));
 }
 
-SmbiosStrings decode(const std::string& bytes) {
+FirmwareStrings decode(const std::string& bytes) {
     // A copy of exactly the bytes, so that a read past them is seen by ASan.
     std::vector<unsigned char> copy(bytes.begin(), bytes.end());
     return SmbiosTable::decode(copy.data(), copy.size());
@@ -70,14 +70,14 @@ const Structure CLAW_BOARD = {
 const Structure END = {127, {}, {}};
 
 TEST(SmbiosTable, TakesTheSystemsAndTheBoardsMakerAndProduct) {
-    const SmbiosStrings legion = decode(rsmb({BIOS, LEGION_GO_S, LEGION_BOARD, END}));
+    const FirmwareStrings legion = decode(rsmb({BIOS, LEGION_GO_S, LEGION_BOARD, END}));
     EXPECT_EQ(legion.sys_vendor, "LENOVO");
     EXPECT_EQ(legion.product_name, "83L3");
     EXPECT_EQ(legion.board_vendor, "LENOVO");
     EXPECT_EQ(legion.board_name, "LNVNB161216");
 
     // The board before the system, as some firmware writes them.
-    const SmbiosStrings claw = decode(rsmb({CLAW_BOARD, BIOS, CLAW_SYSTEM, END}));
+    const FirmwareStrings claw = decode(rsmb({CLAW_BOARD, BIOS, CLAW_SYSTEM, END}));
     EXPECT_EQ(claw.sys_vendor, "Micro-Star International Co., Ltd.");
     EXPECT_EQ(claw.product_name, "Claw A1M");
     EXPECT_EQ(claw.board_vendor, "Micro-Star International Co., Ltd.");
@@ -87,20 +87,20 @@ TEST(SmbiosTable, TakesTheSystemsAndTheBoardsMakerAndProduct) {
 TEST(SmbiosTable, StringNumbersThatNameNoString) {
     // 0 is "no string"; 3 is past a set of two; a structure may have no
     // strings at all (its set is a lone NUL before the end).
-    const SmbiosStrings s = decode(rsmb({{1, {0, 3}, {"maker", "product"}}, {2, {1, 2}, {}}, END}));
+    const FirmwareStrings s = decode(rsmb({{1, {0, 3}, {"maker", "product"}}, {2, {1, 2}, {}}, END}));
     EXPECT_EQ(s.sys_vendor, "");
     EXPECT_EQ(s.product_name, "");
     EXPECT_EQ(s.board_vendor, "");
     EXPECT_EQ(s.board_name, "");
     // A formatted part too short to hold the product's number.
-    const SmbiosStrings short_one = decode(rsmb({{1, {1}, {"maker", "product"}}, END}));
+    const FirmwareStrings short_one = decode(rsmb({{1, {1}, {"maker", "product"}}, END}));
     EXPECT_EQ(short_one.sys_vendor, "maker");
     EXPECT_EQ(short_one.product_name, "");
 }
 
 TEST(SmbiosTable, OnlyTheFirstOfEachKindAndNothingAfterTheEnd) {
     const Structure other_system = {1, {1, 2}, {"Other", "Second"}};
-    const SmbiosStrings s = decode(rsmb({LEGION_GO_S, other_system, END, CLAW_BOARD}));
+    const FirmwareStrings s = decode(rsmb({LEGION_GO_S, other_system, END, CLAW_BOARD}));
     EXPECT_EQ(s.product_name, "83L3");
     EXPECT_EQ(s.board_name, "");
 }
@@ -138,7 +138,7 @@ TEST(SmbiosTable, DamagedTablesGiveWhatCameBeforeTheDamage) {
          rsmb(good.substr(0, good.size() - 3), static_cast<std::uint32_t>(good.size() - 3)), false},
     };
     for (const Case& c : cases) {
-        const SmbiosStrings s = decode(c.bytes);
+        const FirmwareStrings s = decode(c.bytes);
         EXPECT_EQ(s.product_name, c.system ? "83L3" : "") << c.name;
         EXPECT_EQ(s.board_name, "") << c.name;
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HandheldFixtures.h"
 #include "Lines.h"
 #include "Machines.h"
 #include "MountNamespace.h"
@@ -31,11 +32,11 @@ const char* const WINDOWS_C_HOST = "bin/corvane-c-host.exe";
 // texts of one through a console sink. The flag look-ups include a word's
 // prefix ("ss"), which must not match.
 const std::vector<std::string> EVERY_QUERY = {
-    "cpu",        "flags",      "has-flag:sse2", "has-flag:avx2", "has-flag:no-such-flag",
-    "device",     "os",         "battery",       "docked",        "criteria",
-    "linux",      "wine",       "version",       "arguments",     "sink:device",
-    "sink:cpu",   "sink-swaps", "report",        "report-sizes",  "has-flag:ht",
-    "has-flag:ss"};
+    "cpu",         "flags",      "has-flag:sse2", "has-flag:avx2", "has-flag:no-such-flag",
+    "device",      "os",         "battery",       "docked",        "criteria",
+    "linux",       "wine",       "version",       "arguments",     "sink:device",
+    "sink:cpu",    "sink-swaps", "report",        "report-sizes",  "has-flag:ht",
+    "has-flag:ss", "hardware"};
 
 // What the Windows host must print, from the Linux host's lines: the same,
 // but for the Wine query after cv_init(), which answers 1 without the Linux
@@ -109,6 +110,34 @@ void expect_clean_run(const MountNamespace::Result& result, const std::string& w
     EXPECT_EQ(result.exit_code, 0) << who << "\n" << result.out << result.err;
 }
 
+// Runs both hosts with `arguments` on `fixtures` and compares them.
+void expect_same_as_linux(Wine& wine, const std::map<std::string, std::string>& fixtures,
+                          const std::vector<std::string>& arguments,
+                          const Wine::Options& options = Wine::Options()) {
+    MountNamespace machine(wine.with_wine_files(fixtures));
+    std::vector<std::string> linux_argv = {LINUX_C_HOST};
+    std::vector<std::string> windows_argv = {wine.windows_file(WINDOWS_C_HOST)};
+    linux_argv.insert(linux_argv.end(), arguments.begin(), arguments.end());
+    windows_argv.insert(windows_argv.end(), arguments.begin(), arguments.end());
+
+    const MountNamespace::Result on_linux = machine.run(linux_argv, 30000);
+    expect_clean_run(on_linux, "Linux C host");
+    const MountNamespace::Result under_wine = wine.run(machine, windows_argv, 60000, options);
+    expect_clean_run(under_wine, "Windows C host under Wine");
+
+    const std::vector<std::string> expected = expected_under_wine(lines_of(on_linux.out));
+    const std::vector<std::string> got = comparable(lines_of(under_wine.out));
+    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
+        const std::string want = i < expected.size() ? expected[i] : "<no line>";
+        const std::string have = i < got.size() ? got[i] : "<no line>";
+        if (want == have) continue;
+        ADD_FAILURE() << "line " << i + 1 << ": expected\n  " << want
+                      << "\nbut Wine's host printed\n  " << have;
+        break;
+    }
+    EXPECT_EQ(under_wine.err, on_linux.err);
+}
+
 class CHostUnderWine : public testing::TestWithParam<Machine> {
 protected:
     void SetUp() override {
@@ -117,31 +146,9 @@ protected:
         if (wine_ == nullptr) GTEST_SKIP() << why;
     }
 
-    // Runs both hosts with `arguments` on the machine and compares them.
     void expect_same_as_linux(const std::vector<std::string>& arguments,
                               const Wine::Options& options = Wine::Options()) {
-        MountNamespace machine(wine_->with_wine_files(fixtures_of(GetParam(), tmp_)));
-        std::vector<std::string> linux_argv = {LINUX_C_HOST};
-        std::vector<std::string> windows_argv = {wine_->windows_file(WINDOWS_C_HOST)};
-        linux_argv.insert(linux_argv.end(), arguments.begin(), arguments.end());
-        windows_argv.insert(windows_argv.end(), arguments.begin(), arguments.end());
-
-        const MountNamespace::Result on_linux = machine.run(linux_argv, 30000);
-        expect_clean_run(on_linux, "Linux C host");
-        const MountNamespace::Result under_wine = wine_->run(machine, windows_argv, 60000, options);
-        expect_clean_run(under_wine, "Windows C host under Wine");
-
-        const std::vector<std::string> expected = expected_under_wine(lines_of(on_linux.out));
-        const std::vector<std::string> got = comparable(lines_of(under_wine.out));
-        for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
-            const std::string want = i < expected.size() ? expected[i] : "<no line>";
-            const std::string have = i < got.size() ? got[i] : "<no line>";
-            if (want == have) continue;
-            ADD_FAILURE() << "line " << i + 1 << ": expected\n  " << want
-                          << "\nbut Wine's host printed\n  " << have;
-            break;
-        }
-        EXPECT_EQ(under_wine.err, on_linux.err);
+        ::expect_same_as_linux(*wine_, fixtures_of(GetParam(), tmp_), arguments, options);
     }
 
     Wine* wine_ = nullptr;
@@ -174,6 +181,30 @@ INSTANTIATE_TEST_SUITE_P(Machines, CHostUnderWine,
                                          machines::STEAMOS_DESKTOP),
                          [](const testing::TestParamInfo<Machine>& info) {
                              return std::string(info.param.name);
+                         });
+
+// A Windows game under Proton on three handhelds of the table, at a desk
+// and in the hand: the hardware record, the dock and the machine report
+// (with the panel's EDID) as the native C interface gives them.
+class CHostUnderWineOnHandheld : public testing::TestWithParam<const char*> {};
+
+TEST_P(CHostUnderWineOnHandheld, PrintsWhatTheLinuxHostPrints) {
+    std::string why;
+    Wine* wine = Wine::get(why);
+    if (wine == nullptr) GTEST_SKIP() << why;
+    for (handhelds::Situation s :
+         {handhelds::Situation::AT_A_DESK, handhelds::Situation::IN_THE_HAND}) {
+        SCOPED_TRACE(handhelds::situation_name(s));
+        TempDir files;
+        expect_same_as_linux(*wine, fixtures_of(handhelds::machine(GetParam()), s, files),
+                             {"hardware", "device", "docked", "criteria", "report"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handhelds, CHostUnderWineOnHandheld,
+                         testing::Values("LegionGoS", "RogAllyX", "GpdWinMini"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
                          });
 
 }  // namespace

@@ -45,6 +45,23 @@ Json os_json(const CorvaneLib::FOSVerInfo* os) {
                 {"variant_id", os->variant_id.c_str()}};
 }
 
+Json hardware_json(const CorvaneLib::FHardware* h) {
+    if (!h) return nullptr;
+    return Json{{"form_factor", name_of(h->form_factor)},
+                {"known", h->known},
+                {"vendor", h->vendor.c_str()},
+                {"model", h->model.c_str()},
+                {"controller_vendor_id", unsigned(h->controller_vendor_id)},
+                {"controller_product_id", unsigned(h->controller_product_id)},
+                {"panel_width", h->panel_width},
+                {"panel_height", h->panel_height},
+                {"panel_orientation", name_of(h->panel_orientation)},
+                {"panel_refresh_hz", h->panel_refresh_hz},
+                {"panel_width_mm", h->panel_width_mm},
+                {"panel_height_mm", h->panel_height_mm},
+                {"docked", h->docked}};
+}
+
 Json runtime_json(const Runtime& runtime) {
     if (!runtime.in_container) return nullptr;
     return Json{{"container_manager", runtime.manager},
@@ -78,6 +95,7 @@ std::string json_report(const Snapshot& s, bool list_flags) {
         {"battery", battery_json(s.battery.get())},
         {"cpu", cpu_json(s.cpu.get(), s.sorted_flags, list_flags)},
         {"os", os_json(s.os.get())},
+        {"hardware", hardware_json(s.hardware.get())},
         {"runtime", runtime_json(s.runtime)},
     };
     // os-release and cpuinfo text is not promised to be UTF-8.

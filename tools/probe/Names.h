@@ -9,3 +9,5 @@
 std::string name_of(CorvaneLib::EPlatform platform);
 std::string name_of(CorvaneLib::EDevice device);
 std::string name_of(CorvaneLib::ESteamDeck model);
+std::string name_of(CorvaneLib::EFormFactor form);
+std::string name_of(CorvaneLib::EPanelOrientation orientation);

@@ -15,6 +15,7 @@ Snapshot take_snapshot() {
     snapshot.battery.reset(get_battery_status());
     snapshot.cpu.reset(get_cpu_info());
     snapshot.os.reset(get_os_version());
+    snapshot.hardware.reset(get_hardware_info());
 
     if (snapshot.cpu) {
         for (const FString& flag : snapshot.cpu->flags)

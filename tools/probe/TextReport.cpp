@@ -1,5 +1,7 @@
 #include "TextReport.h"
 
+#include <cstdio>
+
 #include "Names.h"
 
 namespace {
@@ -17,6 +19,14 @@ std::string line(const std::string& label, const std::string& value) {
 
 std::string quoted(const CorvaneLib::FString& text) {
     return std::string("\"") + text.c_str() + "\"";
+}
+
+// "28de:1205", or "none" for ids of 0.
+std::string hex_ids(unsigned vendor, unsigned product) {
+    if (vendor == 0 && product == 0) return "none";
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x:%04x", vendor, product);
+    return text;
 }
 
 }  // namespace
@@ -91,6 +101,26 @@ std::string text_report(const Snapshot& s, bool list_flags) {
         out += line("variant_id", quoted(s.os->variant_id));
     } else {
         out += line("os release", NOT_AVAILABLE);
+    }
+
+    out += "Hardware\n";
+    if (s.hardware) {
+        const CorvaneLib::FHardware& h = *s.hardware;
+        out += line("form factor", name_of(h.form_factor));
+        out += line("in the handheld table", yes_no(h.known));
+        out += line("vendor", quoted(h.vendor));
+        out += line("model", quoted(h.model));
+        out +=
+            line("built-in controller", hex_ids(h.controller_vendor_id, h.controller_product_id));
+        out += line("panel as held",
+                    std::to_string(h.panel_width) + " x " + std::to_string(h.panel_height));
+        out += line("panel orientation", name_of(h.panel_orientation));
+        out += line("panel refresh", std::to_string(h.panel_refresh_hz) + " Hz");
+        out += line("panel size", std::to_string(h.panel_width_mm) + " x " +
+                                      std::to_string(h.panel_height_mm) + " mm");
+        out += line("docked", yes_no(h.docked));
+    } else {
+        out += line("hardware", NOT_AVAILABLE);
     }
 
     // Inside a container the OS release above is the host's; this is the

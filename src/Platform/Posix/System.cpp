@@ -56,6 +56,8 @@ const char* linux_files_root() { return ""; }
 
 std::shared_ptr<IPlatformUtilities> make_platform() { return std::make_shared<LinuxUtilities>(); }
 
+HardwareFacts hardware_facts(IPlatformUtilities&) { return HardwareReader::read(path_prefix()); }
+
 std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities&) {
     return CpuInfoReader::read(path_prefix(), CpuInfoReader::Flags::LEFT_OUT);
 }

@@ -15,4 +15,10 @@ std::shared_ptr<FCPUInfo> native_cpu_for_detection(IPlatformUtilities& platform)
     return platform.get_cpu_info();
 }
 
+// `platform` is the WindowsUtilities that make_native_platform() made.
+HardwareFacts native_hardware_facts(IPlatformUtilities& platform) {
+    auto* windows = dynamic_cast<WindowsUtilities*>(&platform);
+    return windows != nullptr ? windows->hardware_facts() : HardwareFacts();
+}
+
 }  // namespace CorvaneLib

@@ -4,6 +4,7 @@
 
 #include "FCPUInfo.h"
 #include "IPlatformUtilities.h"
+#include "Platform/HardwareReader.h"
 
 namespace CorvaneLib {
 
@@ -20,5 +21,9 @@ std::shared_ptr<IPlatformUtilities> make_native_platform();
 // make_native_platform() made: the model name is enough, the flag words may
 // be left out; prints what get_cpu_info() prints.
 std::shared_ptr<FCPUInfo> native_cpu_for_detection(IPlatformUtilities& platform);
+
+// The hardware record's facts on Windows itself, from `platform`, an object
+// make_native_platform() made.
+HardwareFacts native_hardware_facts(IPlatformUtilities& platform);
 
 }  // namespace CorvaneLib

@@ -72,6 +72,15 @@ std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities& platform) {
     return native_cpu_for_detection(platform);
 }
 
+// As the platform object make_platform() chose: the Linux files under Wine,
+// Windows' own calls elsewhere.
+HardwareFacts hardware_facts(IPlatformUtilities& platform) {
+    if (dynamic_cast<LinuxUtilities*>(&platform) != nullptr) {
+        return HardwareReader::read(path_prefix());
+    }
+    return native_hardware_facts(platform);
+}
+
 bool cpu_from_file() { return linux_files_root() != nullptr; }
 
 // The C runtime keeps no count of a stream's waiting bytes for us to ask:

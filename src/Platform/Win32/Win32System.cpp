@@ -102,6 +102,18 @@ bool read_display_paths(std::vector<DisplayPath>& paths) {
                 static_cast<std::uint32_t>(infos[i].targetInfo.outputTechnology);
             path.target_available = infos[i].targetInfo.targetAvailable != FALSE;
             path.active = (infos[i].flags & DISPLAYCONFIG_PATH_ACTIVE) != 0;
+            DISPLAYCONFIG_TARGET_DEVICE_NAME target = {};
+            target.header.type = DISPLAYCONFIG_DEVICE_INFO_GET_TARGET_NAME;
+            target.header.size = sizeof target;
+            target.header.adapterId = infos[i].targetInfo.adapterId;
+            target.header.id = infos[i].targetInfo.id;
+            if (path.target_available &&
+                DisplayConfigGetDeviceInfo(&target.header) == ERROR_SUCCESS) {
+                std::size_t end = 0;
+                const std::size_t most = sizeof target.monitorDevicePath / sizeof(wchar_t);
+                while (end < most && target.monitorDevicePath[end] != L'\0') ++end;
+                path.monitor_device_path = narrow(target.monitorDevicePath, end);
+            }
             paths.push_back(path);
         }
         return true;
@@ -173,6 +185,24 @@ bool read_raw_input_devices(std::vector<RawInputDevice>& devices) {
     return false;
 }
 
+// The monitor's EDID as its driver stored it, below its device key.
+bool read_monitor_edid(const std::string& key, std::string& edid) {
+    std::wstring path(key.begin(), key.end());
+    path += L"\\Device Parameters";
+    DWORD bytes = 0;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), L"EDID", RRF_RT_REG_BINARY, nullptr, nullptr,
+                     &bytes) != ERROR_SUCCESS) {
+        return false;
+    }
+    edid.assign(bytes, '\0');
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), L"EDID", RRF_RT_REG_BINARY, nullptr,
+                     edid.empty() ? nullptr : &edid[0], &bytes) != ERROR_SUCCESS) {
+        return false;
+    }
+    edid.resize(bytes);
+    return true;
+}
+
 std::vector<unsigned char> read_processor_cores() {
     DWORD length = 0;
     if (GetLogicalProcessorInformationEx(RelationProcessorCore, nullptr, &length) ||
@@ -224,6 +254,10 @@ public:
     }
 
     std::vector<unsigned char> firmware_table() override { return read_firmware_table(); }
+
+    bool monitor_edid(const std::string& registry_key, std::string& edid) override {
+        return read_monitor_edid(registry_key, edid);
+    }
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/DrmReader.h"
@@ -35,6 +37,10 @@ struct DisplayPath {
     std::uint32_t output_technology = OTHER;  // targetInfo.outputTechnology
     bool target_available = false;            // targetInfo.targetAvailable: a screen is there
     bool active = false;                      // DISPLAYCONFIG_PATH_ACTIVE: the picture goes there
+    // The target's monitorDevicePath (DISPLAYCONFIG_TARGET_DEVICE_NAME), e.g.
+    // "\\?\DISPLAY#BOE0A8B#4&1a2b3c4d&0&UID265988#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}";
+    // empty when it could not be asked.
+    std::string monitor_device_path;
 };
 
 // The display paths judged by the rules the kernel's connectors are judged
@@ -50,6 +56,20 @@ public:
     // embedded DisplayPort and UDI, LVDS), virtual displays ("other", an
     // indirect virtual display) and any value this list does not know.
     static bool is_external(std::uint32_t output_technology);
+
+    // True for a built-in panel's connector: internal, embedded DisplayPort
+    // or UDI, LVDS (Linux's eDP, DSI and LVDS).
+    static bool is_panel(std::uint32_t output_technology);
+
+    // The first path to a built-in panel with a screen there, or null.
+    static const DisplayPath* panel(const std::vector<DisplayPath>& paths);
+
+    // The monitor's device key below HKEY_LOCAL_MACHINE, whose "Device
+    // Parameters" subkey holds its "EDID", from its device path:
+    // "\\?\DISPLAY#BOE0A8B#4&1a2b&0&UID265988#{...}" gives
+    // "SYSTEM\CurrentControlSet\Enum\DISPLAY\BOE0A8B\4&1a2b&0&UID265988".
+    // Empty for a path of any other form.
+    static std::string monitor_registry_key(std::string_view device_path);
 };
 
 }  // namespace CorvaneLib

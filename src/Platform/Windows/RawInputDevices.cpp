@@ -113,6 +113,24 @@ InputPeripherals RawInputDecoder::judge(const std::vector<RawInputDevice>& devic
     return found;
 }
 
+std::vector<InputDevice> RawInputDecoder::devices(const std::vector<RawInputDevice>& devices) {
+    std::vector<InputDevice> listed;
+    for (const RawInputDevice& device : devices) {
+        const RawInputId id = parse_name(device.name);
+        if (id.bus == RawInputId::Bus::OTHER) continue;
+        InputDevice input;
+        input.bus = id.bus == RawInputId::Bus::USB ? 0x03 : 0x05;
+        input.vendor = static_cast<std::uint16_t>(id.vendor);
+        input.product = static_cast<std::uint16_t>(id.product);
+        input.virtual_device = id.vendor == VENDOR_WINE;
+        input.keyboard = device.type == RawInputDevice::KEYBOARD;
+        input.mouse = device.type == RawInputDevice::MOUSE;
+        input.controller = is_controller(device);
+        listed.push_back(input);
+    }
+    return listed;
+}
+
 RawInputId RawInputDecoder::parse_name(std::string_view name) {
     // "\\?\" on current systems, "\??\" on old ones.
     if (starts_with_nocase(name, "\\\\?\\") || starts_with_nocase(name, "\\??\\")) {

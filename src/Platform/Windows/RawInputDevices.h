@@ -45,6 +45,12 @@ public:
     // (Generic Desktop page, usages 4, 5, 8).
     static InputPeripherals judge(const std::vector<RawInputDevice>& devices);
 
+    // The devices on USB or Bluetooth as the hardware record takes them
+    // from /proc/bus/input/devices on Linux, in the list's order: bus 3 or
+    // 5, the ids, and the kind as judge() sees it; Wine's own keyboard and
+    // mouse as devices software made.
+    static std::vector<InputDevice> devices(const std::vector<RawInputDevice>& devices);
+
     // Reads an interface path, letters in either case:
     //   USB        \\?\HID#VID_28DE&PID_1205&MI_02#...
     //   Bluetooth  \\?\HID#{00001124-0000-1000-8000-00805f9b34fb}_VID&0002054c_PID&09cc&Col01#...

@@ -42,8 +42,8 @@ std::string string_of(const Structure& s, std::size_t field) {
 
 }  // namespace
 
-SmbiosStrings SmbiosTable::decode(const unsigned char* bytes, std::size_t size) {
-    SmbiosStrings found;
+FirmwareStrings SmbiosTable::decode(const unsigned char* bytes, std::size_t size) {
+    FirmwareStrings found;
     if (bytes == nullptr || size < HEADER_SIZE) return found;
     const std::uint32_t table_length =
         static_cast<std::uint32_t>(bytes[4]) | static_cast<std::uint32_t>(bytes[5]) << 8 |

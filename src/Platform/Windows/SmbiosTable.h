@@ -1,19 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+
+#include "Platform/DmiReader.h"
 
 namespace CorvaneLib {
-
-// The machine's identity strings from its SMBIOS table, named as Linux names
-// the files of /sys/class/dmi/id that hold the same strings. Empty where the
-// table has none. No serial number, UUID or asset tag is ever taken.
-struct SmbiosStrings {
-    std::string sys_vendor;    // System Information (type 1): Manufacturer
-    std::string product_name;  // System Information: Product Name
-    std::string board_vendor;  // Baseboard Information (type 2): Manufacturer
-    std::string board_name;    // Baseboard Information: Product
-};
 
 // Decodes what GetSystemFirmwareTable('RSMB', 0, ...) writes: an 8-byte
 // header (calling method, SMBIOS major and minor version, DMI revision, the
@@ -24,10 +15,14 @@ struct SmbiosStrings {
 // set; 0 means none. Decoding stops at the end-of-table structure (type 127),
 // at the end of the bytes or the header's length, and at the first structure
 // that does not fit: what was decoded before it is kept. Never reads outside
-// `bytes`.
+// `bytes`. The strings are those Linux shows in /sys/class/dmi/id: the
+// System Information's (type 1) manufacturer and product name, the Baseboard
+// Information's (type 2) manufacturer and product, as they are (untrimmed);
+// empty where the table has none. No serial number, UUID or asset tag is
+// ever taken.
 class SmbiosTable {
 public:
-    static SmbiosStrings decode(const unsigned char* bytes, std::size_t size);
+    static FirmwareStrings decode(const unsigned char* bytes, std::size_t size);
 
     // The size of the header before the table.
     static const std::size_t HEADER_SIZE = 8;

@@ -43,6 +43,15 @@ public:
     // GetSystemFirmwareTable('RSMB', 0): the SMBIOS data as Windows gives it
     // (see SmbiosTable); empty when it cannot be had.
     virtual std::vector<unsigned char> firmware_table() = 0;
+
+    // The "EDID" value of `registry_key`'s "Device Parameters" below
+    // HKEY_LOCAL_MACHINE (DisplayPathDecoder::monitor_registry_key), as
+    // bytes.
+    virtual bool monitor_edid(const std::string& registry_key, std::string& edid) {
+        (void)registry_key;
+        (void)edid;
+        return false;
+    }
 };
 
 }  // namespace CorvaneLib

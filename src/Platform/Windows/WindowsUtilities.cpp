@@ -3,7 +3,10 @@
 #include <utility>
 
 #include "Console.h"
+#include "Platform/DmiReader.h"
+#include "Platform/EdidDecoder.h"
 #include "Platform/Windows/ProcessorTopology.h"
+#include "Platform/Windows/SmbiosTable.h"
 #include "Platform/WineUtilities.h"
 
 namespace CorvaneLib {
@@ -27,6 +30,35 @@ std::shared_ptr<FCPUInfo> WindowsUtilities::get_cpu_info() {
     info->physical_cores = counts.physical;
     info->logical_cores = counts.logical;
     return info;
+}
+
+HardwareFacts WindowsUtilities::hardware_facts() {
+    HardwareFacts facts;
+    // The firmware's names, trimmed as the Linux files' are.
+    const std::vector<unsigned char> table = system_->firmware_table();
+    facts.firmware = SmbiosTable::decode(table.data(), table.size());
+    for (std::string* name : {&facts.firmware.sys_vendor, &facts.firmware.product_name,
+                              &facts.firmware.board_vendor, &facts.firmware.board_name}) {
+        *name = std::string(DmiReader::parse_string(*name));
+    }
+    std::vector<RawInputDevice> devices;
+    if (system_->raw_input_devices(devices)) facts.inputs = RawInputDecoder::devices(devices);
+    std::vector<DisplayPath> paths;
+    if (system_->display_paths(paths)) {
+        facts.displays = DisplayPathDecoder::judge(paths);
+        if (const DisplayPath* panel = DisplayPathDecoder::panel(paths)) {
+            facts.panel.present = true;
+            std::string edid;
+            const std::string key =
+                DisplayPathDecoder::monitor_registry_key(panel->monitor_device_path);
+            if (!key.empty() && system_->monitor_edid(key, edid)) {
+                facts.panel.edid = EdidDecoder::decode(edid);
+                facts.panel.width = facts.panel.edid.width;
+                facts.panel.height = facts.panel.edid.height;
+            }
+        }
+    }
+    return facts;
 }
 
 std::shared_ptr<FBattery> WindowsUtilities::get_battery_status() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "IPlatformUtilities.h"
+#include "Platform/HardwareReader.h"
 #include "Platform/Windows/WindowsSystem.h"
 
 namespace CorvaneLib {
@@ -43,6 +44,12 @@ public:
     bool get_keyboard_detected() override;
     bool get_mouse_detected() override;
     bool get_external_controller_detected() override;
+
+    // The hardware record's facts: the Raw Input devices, the display paths
+    // and the built-in panel's EDID (its first detailed timing standing for
+    // the native mode, which Windows gives no list of). The firmware's
+    // names are not read here. Prints nothing.
+    HardwareFacts hardware_facts();
 
 private:
     DisplayOutputs displays();

@@ -1,0 +1,82 @@
+#include "Platform/PanelReader.h"
+
+#include <cstring>
+
+#include "Platform/DrmReader.h"
+#include "Platform/EntryPath.h"
+#include "Platform/FileReader.h"
+#include "Platform/TextRules.h"
+
+namespace CorvaneLib {
+
+using namespace TextRules;
+
+namespace {
+
+// A decimal number of at most five digits, the whole of `text`.
+bool parse_size(std::string_view text, std::int32_t& value) {
+    if (text.empty() || text.size() > 5) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PanelReader::is_panel(std::string_view type) {
+    return type == "eDP" || type == "DSI" || type == "LVDS";
+}
+
+bool PanelReader::parse_mode(std::string_view line, std::int32_t& width, std::int32_t& height) {
+    width = 0;
+    height = 0;
+    line = strip_trailing_blanks(line);
+    if (!line.empty() && line.back() == 'i') line.remove_suffix(1);
+    const std::size_t x = line.find('x');
+    std::int32_t w = 0, h = 0;
+    if (x == std::string_view::npos || !parse_size(line.substr(0, x), w) ||
+        !parse_size(line.substr(x + 1), h)) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+PanelFacts PanelReader::read(const std::string& root) {
+    PanelFacts panel;
+    FileReader& file = FileReader::for_this_thread();
+    {
+        DirectoryListing directory(file, root, "/sys/class/drm");
+        if (directory.state() == DirectoryListing::State::MISSING) return panel;
+        for (const char* name = directory.next(); name != nullptr; name = directory.next()) {
+            std::string_view type;
+            if (!DrmReader::connector_type(name, type) || !is_panel(type)) continue;
+            if (panel.present && std::strcmp(name, panel.connector.c_str()) >= 0) continue;
+            const std::string entry = name;  // the name is overwritten by the next read
+            EntryPath path(entry);
+            if (!directory.read(path.member("/status"), true) ||
+                first_line(file.text()) != "connected") {
+                continue;
+            }
+            panel.present = true;
+            panel.connector = entry;
+        }
+        if (panel.present) {
+            EntryPath path(panel.connector);
+            if (directory.read(path.member("/modes"), true)) {
+                parse_mode(first_line(file.text()), panel.width, panel.height);
+            }
+            if (directory.read(path.member("/edid"), false)) {
+                panel.edid = EdidDecoder::decode(file.text());
+            }
+        }
+    }
+    file.trim();
+    return panel;
+}
+
+}  // namespace CorvaneLib

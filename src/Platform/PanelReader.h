@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Platform/EdidDecoder.h"
+
+namespace CorvaneLib {
+
+// The machine's built-in panel as the kernel's DRM class shows it, as it is
+// scanned out (not turned to how the machine is held).
+struct PanelFacts {
+    bool present = false;
+    std::string connector;   // "card0-eDP-1"
+    std::int32_t width = 0;  // the first line of its "modes": its native mode
+    std::int32_t height = 0;
+    EdidTiming edid;  // its "edid", decoded
+};
+
+// The built-in panel of "/sys/class/drm": the connector of type eDP, DSI or
+// LVDS whose "status" is "connected", the first by name when there are
+// several.
+class PanelReader {
+public:
+    // Lists root + "/sys/class/drm", then reads the panel connector's
+    // "status", "modes" and "edid". No panel: present false. Prints nothing,
+    // throws nothing but std::bad_alloc.
+    static PanelFacts read(const std::string& root);
+
+    // True for the connector types of a built-in panel: eDP, DSI, LVDS.
+    static bool is_panel(std::string_view type);
+
+    // "1280x800" (the kernel's mode name, perhaps with an "i" for an
+    // interlaced mode): false, with 0 x 0, for anything else.
+    static bool parse_mode(std::string_view line, std::int32_t& width, std::int32_t& height);
+};
+
+}  // namespace CorvaneLib

@@ -1,0 +1,154 @@
+// The hardware record end to end: every machine of the handheld table, a
+// laptop and a desktop, in the hand, charging, at a desk and before a TV,
+// under the built library in a private mount namespace. The record is
+// silent, leaves every other answer as it was, and on a Steam Deck docks
+// exactly when get_is_docked() does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HandheldFixtures.h"
+#include "Lines.h"
+#include "MountNamespace.h"
+#include "TempDir.h"
+
+namespace {
+
+using handhelds::Machine;
+using handhelds::Situation;
+
+const std::string HOST = E2E_HOST_PATH;
+
+std::string hex_ids(unsigned vendor, unsigned product) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x:%04x", vendor, product);
+    return text;
+}
+
+// The record's lines as the host prints them.
+std::vector<std::string> record_lines(const Machine& m, Situation s) {
+    const bool handheld = std::string(m.form_factor) == "HANDHELD";
+    return {
+        std::string("hardware.form_factor=") + m.form_factor,
+        std::string("hardware.known=") + (handheld ? "1" : "0"),
+        std::string("hardware.vendor=") + m.vendor_name,
+        std::string("hardware.model=") + m.model_name,
+        "hardware.controller=" + (handheld ? hex_ids(m.vendor, m.product) : "0000:0000"),
+        "hardware.panel=" + std::to_string(m.held_width) + "x" + std::to_string(m.held_height) +
+            " " + m.orientation + " " + std::to_string(m.panel.refresh_hz) + "Hz " +
+            std::to_string(m.held_width_mm) + "x" + std::to_string(m.held_height_mm) + "mm",
+        std::string("hardware.docked=") + (handheld && handhelds::docked_in(s) ? "1" : "0"),
+    };
+}
+
+// The lines between "host: query <name>" and the next query's.
+std::vector<std::string> answer_of(const std::vector<std::string>& lines, const std::string& name) {
+    std::vector<std::string> answer;
+    bool inside = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("host: ", 0) == 0) {
+            inside = line == "host: query " + name;
+            continue;
+        }
+        if (inside) answer.push_back(line);
+    }
+    return answer;
+}
+
+std::string value_of(const std::vector<std::string>& answer, const std::string& key) {
+    for (const std::string& line : answer) {
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return "<no " + key + ">";
+}
+
+class HardwareEndToEnd : public testing::TestWithParam<Machine> {
+protected:
+    void SetUp() override {
+        if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+    }
+};
+
+TEST_P(HardwareEndToEnd, EverySituation) {
+    const Machine& m = GetParam();
+    for (Situation s : handhelds::SITUATIONS) {
+        SCOPED_TRACE(handhelds::situation_name(s));
+        TempDir tmp;
+        MountNamespace machine(fixtures_of(m, s, tmp));
+        MountNamespace::Result r = machine.run({HOST, "hardware", "device", "docked", "hardware"});
+        ASSERT_EQ(r.setup_error, "");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::string> lines = lines_of(r.out);
+
+        // Silent, and the same when asked again after other queries (the
+        // two answers' lines come one after the other).
+        std::vector<std::string> twice = record_lines(m, s);
+        const std::vector<std::string> once = twice;
+        twice.insert(twice.end(), once.begin(), once.end());
+        EXPECT_EQ(answer_of(lines, "hardware"), twice);
+
+        // get_device_info() keeps its answer: only the Steam Decks are STEAM_DECK.
+        const std::vector<std::string> device = answer_of(lines, "device");
+        const bool deck = std::string(m.model_name).rfind("Steam Deck", 0) == 0;
+        const std::string expected_device =
+            deck ? "STEAM_DECK" : (*m.battery != '\0' ? "LAPTOP" : "DESKTOP");
+        EXPECT_EQ(value_of(device, "device.device"), expected_device);
+
+        const std::vector<std::string> docked = answer_of(lines, "docked");
+        if (deck) {
+            EXPECT_EQ(value_of(docked, "docked"), handhelds::docked_in(s) ? "1" : "0");
+        } else {
+            EXPECT_EQ(value_of(docked, "docked"), "0");
+            EXPECT_NE(
+                std::find(docked.begin(), docked.end(),
+                          "Error: Dock detection is currently only supported on Steam Decks."),
+                docked.end());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HardwareEndToEnd, testing::ValuesIn(handhelds::machines()),
+                         [](const testing::TestParamInfo<Machine>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Inside Steam's runtime container (its own os-release in /etc, the host's
+// at /run/host, /sys the machine's) a Legion Go S sold with SteamOS has the
+// record it has outside.
+TEST(HardwareEndToEndInAContainer, TheMachinesRecord) {
+    if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+    const Machine& m = handhelds::machine("LegionGoS");
+    for (Situation s : {Situation::IN_THE_HAND, Situation::AT_A_DESK}) {
+        SCOPED_TRACE(handhelds::situation_name(s));
+        TempDir tmp;
+        std::map<std::string, std::string> fixtures = fixtures_of(m, s, tmp);
+        const std::string os_release = std::string(CORVANE_FIXTURES_DIR) + "/os-release/";
+        fixtures["/etc/os-release"] = os_release + "steamrt-3-sniper.os-release";
+        fixtures["/run/host/os-release"] = os_release + "steamos-3.7.16.os-release";
+        fixtures["/run/host/container-manager"] =
+            tmp.write("container-manager", "pressure-vessel\n");
+        MountNamespace container(fixtures);
+        MountNamespace::Result r = container.run({HOST, "hardware", "os"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::string> lines = lines_of(r.out);
+        EXPECT_EQ(answer_of(lines, "hardware"), record_lines(m, s));
+        EXPECT_EQ(value_of(answer_of(lines, "os"), "os.name"), "SteamOS");
+    }
+}
+
+TEST(HardwareEndToEndNoInit, NullAndSilentBeforeInit) {
+    if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+    TempDir tmp;
+    MountNamespace machine(fixtures_of(handhelds::machine("LegionGoS"), Situation::AT_A_DESK, tmp));
+    MountNamespace::Result r = machine.run({HOST, "--no-init", "hardware"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"host: before", "host: query hardware",
+                                                         "hardware=null", "host: after"}));
+    EXPECT_EQ(r.err, "");
+}
+
+}  // namespace

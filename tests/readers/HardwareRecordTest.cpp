@@ -1,0 +1,232 @@
+// The hardware record's rules through the root-directory seam: the built-in
+// panel of a display tree, the built-in controller among the input devices,
+// and every machine of the handheld table in each of its situations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Handhelds.h"
+#include "Hardware.h"
+#include "Platform/HardwareReader.h"
+#include "Platform/PanelReader.h"
+#include "TempDir.h"
+#include "Tree.h"
+
+using namespace CorvaneLib;
+using handhelds::Situation;
+
+namespace {
+
+const std::string DRM = "sys/class/drm/";
+
+void lay_out(const TempDir& tmp, const handhelds::Files& files) {
+    for (const auto& [path, content] : files) tmp.write(path, content);
+}
+
+// What get_device() says of a machine of the table.
+FDevice device_of(const handhelds::Machine& m) {
+    FDevice device;
+    device.platform = EPlatform::LINUX;
+    const std::string cpu = m.cpuinfo;
+    if (cpu.find("apu-0405") != std::string::npos) {
+        device.device = EDevice::STEAM_DECK;
+        device.steam_deck_model = ESteamDeck::APU_0405;
+    } else if (cpu.find("apu-0932") != std::string::npos) {
+        device.device = EDevice::STEAM_DECK;
+        device.steam_deck_model = ESteamDeck::APU_0932;
+    } else {
+        device.device = *m.battery != '\0' ? EDevice::LAPTOP : EDevice::DESKTOP;
+    }
+    return device;
+}
+
+TEST(PanelReader, TheFirstConnectedPanelByName) {
+    TempDir tmp;
+    make_tree(tmp, DRM,
+              {file("card1-eDP-2/status", "connected\n"), file("card1-eDP-2/modes", "2560x1600\n"),
+               file("card1-eDP-1/status", "disconnected\n"), file("card1-eDP-1/modes", "1x1\n"),
+               file("card0-DSI-1/status", "connected\n"), file("card0-DSI-1/modes", "1080x1920\n"),
+               file("card0-DP-1/status", "connected\n"), file("card0-DP-1/modes", "3840x2160\n"),
+               file("card0-Unknown-1/status", "connected\n"), dir("card0"),
+               file("version", "drm 1.1.0\n")});
+    const PanelFacts panel = PanelReader::read(tmp.path());
+    EXPECT_TRUE(panel.present);
+    EXPECT_EQ(panel.connector, "card0-DSI-1");
+    EXPECT_EQ(panel.width, 1080);
+    EXPECT_EQ(panel.height, 1920);
+    EXPECT_EQ(panel.edid.width, 0);  // no edid file
+}
+
+TEST(PanelReader, NoPanel) {
+    TempDir tmp;
+    make_tree(
+        tmp, DRM,
+        {file("card0-HDMI-A-1/status", "connected\n"), file("card0-eDP-1/status", "disconnected\n"),
+         file("card0-LVDS-1/status", "connected \n")});
+    EXPECT_FALSE(PanelReader::read(tmp.path()).present);
+    TempDir empty;
+    EXPECT_FALSE(PanelReader::read(empty.path()).present);
+}
+
+TEST(PanelReader, AnLvdsPanelWithoutModesOrEdid) {
+    TempDir tmp;
+    make_tree(tmp, DRM,
+              {file("card0-LVDS-1/status", "connected\n"), file("card0-LVDS-1/modes", ""),
+               file("card0-LVDS-1/edid", "")});
+    const PanelFacts panel = PanelReader::read(tmp.path());
+    EXPECT_TRUE(panel.present);
+    EXPECT_EQ(panel.width, 0);
+    EXPECT_EQ(panel.edid.refresh_hz, 0);
+}
+
+TEST(PanelReader, ModeNames) {
+    struct ModeCase {
+        const char* line;
+        bool ok;
+        int width, height;
+    };
+    const ModeCase cases[] = {{"1280x800", true, 1280, 800},
+                              {"800x1280", true, 800, 1280},
+                              {"1920x1080i", true, 1920, 1080},
+                              {"2560x1600 ", true, 2560, 1600},
+                              {"", false, 0, 0},
+                              {"x", false, 0, 0},
+                              {"1280x", false, 0, 0},
+                              {"x800", false, 0, 0},
+                              {"1280X800", false, 0, 0},
+                              {"-1x800", false, 0, 0},
+                              {"123456x800", false, 0, 0},
+                              {"1280x800x2", false, 0, 0}};
+    for (const ModeCase& c : cases) {
+        std::int32_t width = -1, height = -1;
+        EXPECT_EQ(PanelReader::parse_mode(c.line, width, height), c.ok) << c.line;
+        EXPECT_EQ(width, c.width) << c.line;
+        EXPECT_EQ(height, c.height) << c.line;
+    }
+}
+
+InputDevice usb(unsigned vendor, unsigned product, bool gamepad, bool keyboard = false) {
+    InputDevice d;
+    d.bus = 3;
+    d.vendor = static_cast<std::uint16_t>(vendor);
+    d.product = static_cast<std::uint16_t>(product);
+    d.controller = gamepad;
+    d.keyboard = keyboard;
+    return d;
+}
+
+TEST(HardwareInputs, SharedIdsAreBuiltInForTheFirstDeviceOnly) {
+    const HandheldModel* ayaneo = HandheldTable::match({"AYANEO", "AYANEO 2", "", ""});
+    ASSERT_NE(ayaneo, nullptr);
+    const Hardware::Inputs alone = Hardware::judge_inputs({usb(0x045e, 0x028e, true)}, ayaneo);
+    EXPECT_EQ(alone.vendor, 0x045e);
+    EXPECT_FALSE(alone.external.controller);
+    const Hardware::Inputs two =
+        Hardware::judge_inputs({usb(0x045e, 0x028e, true), usb(0x045e, 0x028e, true)}, ayaneo);
+    EXPECT_EQ(two.product, 0x028e);
+    EXPECT_TRUE(two.external.controller);
+    // On Bluetooth it is never the built-in one, and it still counts as the
+    // first with those ids.
+    InputDevice bluetooth = usb(0x045e, 0x028e, true);
+    bluetooth.bus = 5;
+    const Hardware::Inputs first_on_bluetooth =
+        Hardware::judge_inputs({bluetooth, usb(0x045e, 0x028e, true)}, ayaneo);
+    EXPECT_EQ(first_on_bluetooth.vendor, 0);
+    EXPECT_TRUE(first_on_bluetooth.external.controller);
+    // A pad that software made with those ids (a handheld daemon's) before
+    // the machine's own is neither.
+    InputDevice emulated = usb(0x045e, 0x028e, true);
+    emulated.virtual_device = true;
+    const Hardware::Inputs daemon =
+        Hardware::judge_inputs({emulated, usb(0x045e, 0x028e, true)}, ayaneo);
+    EXPECT_EQ(daemon.vendor, 0x045e);
+    EXPECT_FALSE(daemon.external.controller);
+}
+
+TEST(HardwareInputs, InterfacesOfTheControllerAreBuiltIn) {
+    const HandheldModel* ally = HandheldTable::match({"ASUSTeK COMPUTER INC.", "", "", "RC71L"});
+    ASSERT_NE(ally, nullptr);
+    // Every device with its ids is built in, however many; the first is reported.
+    const Hardware::Inputs own = Hardware::judge_inputs(
+        {usb(0x0b05, 0x1abe, false, true), usb(0x0b05, 0x1abe, true), usb(0x0b05, 0x1abe, false)},
+        ally);
+    EXPECT_EQ(own.vendor, 0x0b05);
+    EXPECT_EQ(own.product, 0x1abe);
+    EXPECT_FALSE(own.external.keyboard || own.external.mouse || own.external.controller);
+    // Without a row nothing is built in; software's devices and Steam
+    // Input's pads are never the player's.
+    InputDevice made = usb(0x046d, 0xc31c, false, true);
+    made.virtual_device = true;
+    const Hardware::Inputs laptop = Hardware::judge_inputs(
+        {usb(0x0b05, 0x1abe, true), made, usb(0x28de, 0x11ff, true)}, nullptr);
+    EXPECT_EQ(laptop.vendor, 0);
+    EXPECT_TRUE(laptop.external.controller);
+    EXPECT_FALSE(laptop.external.keyboard);
+}
+
+class HardwareMachine : public testing::TestWithParam<handhelds::Machine> {};
+
+TEST_P(HardwareMachine, EachSituation) {
+    const handhelds::Machine& m = GetParam();
+    const FDevice device = device_of(m);
+    for (Situation s : handhelds::SITUATIONS) {
+        SCOPED_TRACE(handhelds::situation_name(s));
+        TempDir tmp;
+        lay_out(tmp, handhelds::tree_of(m, s));
+        testing::internal::CaptureStdout();
+        const HardwareFacts facts = HardwareReader::read(tmp.path());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        FHardware record;
+        Hardware::judge(&device, s != Situation::IN_THE_HAND && *m.battery != '\0', facts, record);
+
+        const bool handheld = std::string(m.form_factor) == "HANDHELD";
+        EXPECT_STREQ(to_string(record.form_factor), m.form_factor);
+        EXPECT_EQ(record.known, handheld);
+        EXPECT_EQ(record.vendor, m.vendor_name);
+        EXPECT_EQ(record.model, m.model_name);
+        EXPECT_EQ(record.controller_vendor_id, handheld ? m.vendor : 0);
+        EXPECT_EQ(record.controller_product_id, handheld ? m.product : 0);
+        EXPECT_STREQ(to_string(record.panel_orientation), m.orientation);
+        EXPECT_EQ(record.panel_width, m.held_width);
+        EXPECT_EQ(record.panel_height, m.held_height);
+        EXPECT_EQ(record.panel_refresh_hz, m.panel.refresh_hz);
+        EXPECT_EQ(record.panel_width_mm, m.held_width_mm);
+        EXPECT_EQ(record.panel_height_mm, m.held_height_mm);
+        EXPECT_EQ(record.docked, handheld && handhelds::docked_in(s));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HardwareMachine, testing::ValuesIn(handhelds::machines()),
+                         [](const testing::TestParamInfo<handhelds::Machine>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(HardwareRecord, TheSteamDeckRulesDecideBeforeTheFirmware) {
+    TempDir tmp;
+    lay_out(tmp, handhelds::tree_of(handhelds::machine("SteamDeckLcd"), Situation::IN_THE_HAND));
+    const HardwareFacts facts = HardwareReader::read(tmp.path());
+    FDevice device;
+    device.device = EDevice::STEAM_DECK;
+    FHardware record;
+    for (auto [model, name] : {std::pair{ESteamDeck::APU_0932, "Steam Deck OLED"},
+                               std::pair{ESteamDeck::UNKNOWN, "Steam Deck"}}) {
+        device.steam_deck_model = model;
+        Hardware::judge(&device, false, facts, record);
+        EXPECT_EQ(record.model, name);
+        EXPECT_EQ(record.form_factor, EFormFactor::HANDHELD);
+    }
+    // Jupiter's firmware decides when the rules do not say Steam Deck.
+    device.device = EDevice::LAPTOP;
+    device.steam_deck_model = ESteamDeck::NONE;
+    Hardware::judge(&device, false, facts, record);
+    EXPECT_EQ(record.model, "Steam Deck LCD");
+    // No device at all: the firmware still decides, the form is unknown elsewhere.
+    TempDir nothing;
+    Hardware::judge(nullptr, false, HardwareReader::read(nothing.path()), record);
+    EXPECT_EQ(record.form_factor, EFormFactor::UNKNOWN);
+    EXPECT_EQ(record.vendor, "");
+    EXPECT_EQ(record.panel_orientation, EPanelOrientation::NONE);
+}
+
+}  // namespace
