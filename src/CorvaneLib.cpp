@@ -1,5 +1,6 @@
 #include "CorvaneLib.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -26,10 +27,6 @@ const char* const NO_PLATFORM = "Failed to get platform utilities!\n";
 // never destroyed (see IPlatformUtilities::GetInstance).
 std::atomic<IPlatformUtilities*> platform_for_queries{nullptr};
 
-IPlatformUtilities* initialised_platform() {
-    return platform_for_queries.load(std::memory_order_acquire);
-}
-
 // Hands a record to the host as a new object the host owns. A record that
 // the library's own platform made in this call is held by nobody else, so
 // its strings and set are moved into that object rather than copied; a
@@ -44,7 +41,34 @@ Record* hand_to_caller(const IPlatformUtilities& platform, std::shared_ptr<Recor
     return new Record(*record);
 }
 
+// Every answer of the queries above, once, with their console texts kept out
+// of the console, for the machine report.
+MachineAnswers ask_everything(IPlatformUtilities& platform) {
+    MachineAnswers answers;
+    Console::Capture capture;
+    answers.is_linux = get_is_linux();
+    answers.is_wine = get_is_wine();
+    answers.device.reset(get_device_info());
+    answers.is_docked = get_is_docked();
+    answers.battery.reset(get_battery_status());
+    answers.cpu.reset(get_cpu_info());
+    answers.os.reset(get_os_version());
+    read_dock_signals(platform, answers.dock);  // silent
+    answers.hardware.reset(get_hardware_info());  // silent
+    if (answers.cpu) {
+        for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
+        std::sort(answers.flags.begin(), answers.flags.end());
+    }
+    answers.texts = capture.texts();
+    answers.texts_lost = capture.lost_any();
+    return answers;
+}
+
 }  // namespace
+
+IPlatformUtilities* initialised_platform() {
+    return platform_for_queries.load(std::memory_order_acquire);
+}
 
 bool library_initialised() { return initialised_platform() != nullptr; }
 
@@ -187,7 +211,7 @@ FString get_machine_report() {
     // writes to the console.
     IPlatformUtilities* platform = initialised_platform();
     if (platform == nullptr) return FString();
-    return FString(MachineReport::build(*platform));
+    return FString(MachineReport::build(ask_everything(*platform)));
 }
 
 }  // namespace CorvaneLib

@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "DockCriteria.h"
+#include "LibraryPlatform.h"
 #include "Platform/System.h"
 
 namespace CorvaneLib {

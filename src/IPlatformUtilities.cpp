@@ -49,7 +49,36 @@ void print_detected_model(std::string_view name) {
     std::memcpy(line + START.size() + name.size(), END.data(), END.size());
     Console::out(std::string_view(line, START.size() + name.size() + END.size()));
 }
+// The query of `platform` that answers `criterion`.
+bool holds(IPlatformUtilities& platform, EDockCriterion criterion) {
+    switch (criterion) {
+        case EDockCriterion::CHARGING: return platform.is_charging();
+        case EDockCriterion::EXTERNAL_MONITOR: return platform.get_is_external_monitor_connected();
+        case EDockCriterion::NON_NATIVE_RESOLUTION:
+            return !platform.get_is_steam_deck_native_resolution();
+        case EDockCriterion::KEYBOARD: return platform.get_keyboard_detected();
+        case EDockCriterion::MOUSE: return platform.get_mouse_detected();
+        case EDockCriterion::EXTERNAL_CONTROLLER: return platform.get_external_controller_detected();
+    }
+    return false;
+}
 }  // namespace
+
+void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals) {
+    Console::Silence silence;
+    std::shared_ptr<FDevice> device = platform.get_device();
+    signals.is_steam_deck = device && device->device == EDevice::STEAM_DECK;
+    signals.score = 0;
+    for (const DockCriterion& criterion : DOCK_CRITERIA) {
+        FDockCriterion& answer = signals.criteria[static_cast<std::size_t>(criterion.criterion)];
+        answer.label = criterion.label;
+        answer.weight = criterion.weight;
+        answer.holds = holds(platform, criterion.criterion);
+        if (answer.holds) signals.score += criterion.weight;
+    }
+    signals.threshold = DOCK_THRESHOLD;
+    signals.docked = signals.is_steam_deck && signals.score >= DOCK_THRESHOLD;
+}
 
 bool is_library_platform(const IPlatformUtilities& platform) {
     return &platform == library_platform.load(std::memory_order_acquire);
@@ -163,7 +192,7 @@ bool IPlatformUtilities::is_docked() {
     std::uint8_t score = 0;
     Utilities::DebugPrint("Detected: ", false);
     for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        if (criterion.holds(*this)) {
+        if (holds(*this, criterion.criterion)) {
             Utilities::DebugPrint(criterion.fragment, false);
             score += criterion.weight;
         }

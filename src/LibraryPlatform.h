@@ -1,8 +1,10 @@
 #pragma once
 
-#include "IPlatformUtilities.h"
+#include "FDockSignals.h"
 
 namespace CorvaneLib {
+
+class IPlatformUtilities;
 
 // Whether `platform` is the object IPlatformUtilities::GetInstance() made:
 // one of the library's own classes, whose records are new in each call and
@@ -13,5 +15,14 @@ bool is_library_platform(const IPlatformUtilities& platform);
 
 // Whether CV_Init() has set the platform up: the queries answer only then.
 bool library_initialised();
+
+// The platform object CV_Init() set up, or null before it.
+IPlatformUtilities* initialised_platform();
+
+// Asks `platform` for its device and then each dock criterion once, in
+// order (DockCriteria.h), and fills `signals` with the answers and the
+// judgement is_docked() would make on them. Every console text of the
+// queries is dropped.
+void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals);
 
 }  // namespace CorvaneLib

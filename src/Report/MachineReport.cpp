@@ -1,13 +1,10 @@
 #include "Report/MachineReport.h"
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
-#include <vector>
 
-#include "Console.h"
-#include "CorvaneLib.h"
-#include "DockCriteria.h"
+#include <CorvaneLib/CorvaneVersion.h>
+
 #include "Platform/PathPrefix.h"
 #include "Platform/System.h"
 #include "Platform/SystemRoot.h"
@@ -19,43 +16,6 @@
 namespace CorvaneLib {
 
 namespace {
-
-// Every answer, asked once, with the texts they produced.
-struct Answers {
-    bool is_linux = false;
-    bool is_wine = false;
-    bool is_docked = false;
-    std::unique_ptr<FDevice> device;
-    std::unique_ptr<FBattery> battery;
-    std::unique_ptr<FCPUInfo> cpu;
-    std::unique_ptr<FOSVerInfo> os;
-    std::vector<std::string> flags;  // sorted
-    FDockSignals dock;
-    std::unique_ptr<FHardware> hardware;
-    std::vector<Console::Capture::Text> texts;
-    bool texts_lost = false;
-};
-
-Answers ask_everything(IPlatformUtilities& platform) {
-    Answers answers;
-    Console::Capture capture;
-    answers.is_linux = get_is_linux();
-    answers.is_wine = get_is_wine();
-    answers.device.reset(get_device_info());
-    answers.is_docked = get_is_docked();
-    answers.battery.reset(get_battery_status());
-    answers.cpu.reset(get_cpu_info());
-    answers.os.reset(get_os_version());
-    read_dock_signals(platform, answers.dock);  // silent
-    answers.hardware.reset(get_hardware_info());  // silent
-    if (answers.cpu) {
-        for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
-        std::sort(answers.flags.begin(), answers.flags.end());
-    }
-    answers.texts = capture.texts();
-    answers.texts_lost = capture.lost_any();
-    return answers;
-}
 
 // A criterion's key in "dock": its label with '_' for blanks and dashes
 // ("non-native resolution" is "non_native_resolution").
@@ -95,7 +55,7 @@ void write_text(JsonWriter& json, const char* key, const FString& value, const L
     json.string(cut(value.view(), limits));
 }
 
-void write_answers(JsonWriter& json, const Answers& a, const Limits& limits) {
+void write_answers(JsonWriter& json, const MachineAnswers& a, const Limits& limits) {
     json.key("answers");
     json.begin_object();
     json.key("linux");
@@ -216,7 +176,7 @@ void write_answers(JsonWriter& json, const Answers& a, const Limits& limits) {
     json.end_object();
 }
 
-void write_texts(JsonWriter& json, const Answers& a, const Limits& limits) {
+void write_texts(JsonWriter& json, const MachineAnswers& a, const Limits& limits) {
     json.key("texts");
     json.begin_array();
     const std::size_t count = std::min(a.texts.size(), limits.most_items);
@@ -372,7 +332,7 @@ void write_files(JsonWriter& json, const MachineFiles& files, std::size_t room) 
     json.end_object();
 }
 
-std::string write_report(const Answers& answers, const MachineFiles& files, const Limits& limits) {
+std::string write_report(const MachineAnswers& answers, const MachineFiles& files, const Limits& limits) {
     JsonWriter json;
     json.begin_object();
     json.key("format");
@@ -401,8 +361,7 @@ std::string write_report(const Answers& answers, const MachineFiles& files, cons
 
 }  // namespace
 
-std::string MachineReport::build(IPlatformUtilities& platform) {
-    const Answers answers = ask_everything(platform);
+std::string MachineReport::build(const MachineAnswers& answers) {
     const MachineFiles files = MachineFiles::collect(path_prefix(), MOST_BYTES);
 
     std::string report = write_report(answers, files, WHOLE);

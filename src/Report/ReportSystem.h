@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Report/MachineFiles.h"
+#include "Platform/FileState.h"
 
 namespace CorvaneLib {
 
