@@ -9,8 +9,7 @@
 #include "DockCriteria.h"
 #include "Hardware.h"
 #include "LibraryPlatform.h"
-#include "Platform/PathPrefix.h"
-#include "Platform/System.h"
+#include "Platform/WineCheck.h"
 #include "Report/MachineReport.h"
 
 namespace CorvaneLib {
@@ -39,6 +38,28 @@ Record* hand_to_caller(const IPlatformUtilities& platform, std::shared_ptr<Recor
         return new Record(std::move(*record));
     }
     return new Record(*record);
+}
+
+// Where the library's own platform object reads the Linux machine's files;
+// null for a host's own class, and on Windows itself.
+const std::string* own_linux_root(const IPlatformUtilities& platform) {
+    LibraryPlatform* own = library_part(platform);
+    return own != nullptr ? own->linux_root() : nullptr;
+}
+
+// What the machine report says of where `platform`'s answers came from.
+MachineSource source_of(const IPlatformUtilities& platform) {
+    MachineSource source;
+    if (LibraryPlatform* own = library_part(platform)) {
+        const std::string* root = own->linux_root();
+        source.root = root != nullptr ? *root : "";
+        source.answered_by = own->answered_by();
+        source.replayed_kernel_release = own->replayed_kernel_release();
+    } else {
+        source.root = WineCheck::files_root();
+        source.answered_by = answered_by_root(WineCheck::linux_files_root());
+    }
+    return source;
 }
 
 // Every answer of the queries above, once, with their console texts kept out
@@ -134,8 +155,8 @@ bool get_cpu_summary(CpuInfoReader::Summary& summary) {
         Console::out(NO_PLATFORM);
         return false;
     }
-    if (is_library_platform(*platform) && System::cpu_from_file()) {
-        CpuInfoReader::read_summary(path_prefix(), summary);
+    if (const std::string* root = own_linux_root(*platform)) {
+        CpuInfoReader::read_summary(*root, summary);
         return true;
     }
     std::shared_ptr<FCPUInfo> record = platform->get_cpu_info();
@@ -156,8 +177,8 @@ bool get_cpu_has_flag(const char* flag) {
     }
     // As FString(flag) holds it: up to its terminator.
     const std::string_view wanted(flag);
-    if (is_library_platform(*platform) && System::cpu_from_file()) {
-        return CpuInfoReader::read_has_flag(path_prefix(), wanted);
+    if (const std::string* root = own_linux_root(*platform)) {
+        return CpuInfoReader::read_has_flag(*root, wanted);
     }
     std::shared_ptr<FCPUInfo> record = platform->get_cpu_info();
     return record && record->flags.count(FString(flag)) > 0;
@@ -211,7 +232,7 @@ FString get_machine_report() {
     // writes to the console.
     IPlatformUtilities* platform = initialised_platform();
     if (platform == nullptr) return FString();
-    return FString(MachineReport::build(ask_everything(*platform)));
+    return FString(MachineReport::build(ask_everything(*platform), source_of(*platform)));
 }
 
 }  // namespace CorvaneLib

@@ -1,5 +1,5 @@
 // What FileReader does alike on every system; each system's side of the
-// file access is in Posix/FileReader.cpp or Win32/FileReader.cpp.
+// file access is in Linux/FileReader.cpp or Win32/FileReader.cpp.
 #include "Platform/FileReader.h"
 
 namespace CorvaneLib {

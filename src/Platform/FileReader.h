@@ -9,10 +9,10 @@ namespace CorvaneLib {
 
 // The readers' one way to the system's files: a whole file, a file's first
 // line, a directory's entries. Every path is a root and a name: the root is
-// "" on Linux, "\\?\unix" or "Z:" under Wine (System::linux_files_root), or a
+// "" on Linux, "\\?\unix" or "Z:" under Wine (WineCheck::linux_files_root), or a
 // test's fixture directory, passed down by the caller; names use forward
 // slashes ("/proc/cpuinfo"). There is one implementation per operating
-// system, chosen when the library is built: Posix/FileReader.cpp and
+// system, chosen when the library is built: Linux/FileReader.cpp and
 // Win32/FileReader.cpp. Both keep the same rules: only regular files are
 // read, and not one byte of anything else, so that a read never blocks and
 // never runs forever (a FIFO, device or directory counts as a file that

@@ -2,7 +2,7 @@
 
 #include "Platform/DrmReader.h"
 #include "Platform/InputDevicesReader.h"
-#include "Platform/PathPrefix.h"
+#include "Platform/WineCheck.h"
 #include "Platform/WineUtilities.h"
 
 namespace CorvaneLib {
@@ -22,21 +22,21 @@ std::shared_ptr<FOSVerInfo> LinuxUtilities::get_os_version() {
 }
 
 bool LinuxUtilities::get_is_external_monitor_connected() {
-    return DrmReader::read(path_prefix()).external_connected;
+    return DrmReader::read(WineCheck::files_root()).external_connected;
 }
 
 bool LinuxUtilities::get_is_steam_deck_native_resolution() {
-    return !DrmReader::read(path_prefix()).external_shown;
+    return !DrmReader::read(WineCheck::files_root()).external_shown;
 }
 
 bool LinuxUtilities::get_keyboard_detected() {
-    return InputDevicesReader::read(path_prefix()).keyboard;
+    return InputDevicesReader::read(WineCheck::files_root()).keyboard;
 }
 
-bool LinuxUtilities::get_mouse_detected() { return InputDevicesReader::read(path_prefix()).mouse; }
+bool LinuxUtilities::get_mouse_detected() { return InputDevicesReader::read(WineCheck::files_root()).mouse; }
 
 bool LinuxUtilities::get_external_controller_detected() {
-    return InputDevicesReader::read(path_prefix()).controller;
+    return InputDevicesReader::read(WineCheck::files_root()).controller;
 }
 
 }  // namespace CorvaneLib

@@ -5,9 +5,6 @@
 
 #include <CorvaneLib/CorvaneVersion.h>
 
-#include "Platform/PathPrefix.h"
-#include "Platform/System.h"
-#include "Platform/SystemRoot.h"
 #include "Platform/TextRules.h"
 #include "Report/JsonWriter.h"
 #include "Report/MachineFiles.h"
@@ -27,8 +24,8 @@ std::string dock_key(const char* label) {
     return key;
 }
 
-std::string kernel_release() {
-    if (const std::string* replayed = SystemRoot::replayed_kernel_release()) return *replayed;
+std::string kernel_release(const MachineSource& source) {
+    if (source.replayed_kernel_release != nullptr) return *source.replayed_kernel_release;
     return ReportSystem::kernel_release();
 }
 
@@ -191,21 +188,11 @@ void write_texts(JsonWriter& json, const MachineAnswers& a, const Limits& limits
     json.end_array();
 }
 
-// Where the answers came from: the Linux machine's files (under Wine, with
-// the root they were read through), or the Windows API. A replay stands for
-// the Linux machine it recorded.
-std::string answered_by() {
-    if (SystemRoot::replayed_directory() != nullptr) return "linux";
-    const char* root = System::linux_files_root();
-    if (root == nullptr) return "windows";
-    return *root == '\0' ? "linux" : std::string("linux via ") + root;
-}
-
-void write_system(JsonWriter& json, const MachineFiles& files) {
+void write_system(JsonWriter& json, const MachineSource& source, const MachineFiles& files) {
     json.key("system");
     json.begin_object();
     json.key("kernel");
-    json.string(kernel_release());
+    json.string(kernel_release(source));
     json.key("container_manager");
     const ReportedFile* manager = files.find("/run/host/container-manager");
     if (manager != nullptr && manager->state == FileState::READ) {
@@ -214,7 +201,7 @@ void write_system(JsonWriter& json, const MachineFiles& files) {
         json.null();
     }
     json.key("answered_by");
-    json.string(answered_by());
+    json.string(source.answered_by);
     // The Wine the Windows build runs under; null natively (the Linux
     // library is never loaded by Wine itself).
     json.key("wine");
@@ -332,14 +319,15 @@ void write_files(JsonWriter& json, const MachineFiles& files, std::size_t room) 
     json.end_object();
 }
 
-std::string write_report(const MachineAnswers& answers, const MachineFiles& files, const Limits& limits) {
+std::string write_report(const MachineAnswers& answers, const MachineSource& source,
+                         const MachineFiles& files, const Limits& limits) {
     JsonWriter json;
     json.begin_object();
     json.key("format");
     json.integer(1);
     json.key("version");
     json.string(CORVANE_VERSION_STRING);
-    write_system(json, files);
+    write_system(json, source, files);
     write_answers(json, answers, limits);
     write_texts(json, answers, limits);
     if (limits.most_items != WHOLE.most_items) {
@@ -361,11 +349,11 @@ std::string write_report(const MachineAnswers& answers, const MachineFiles& file
 
 }  // namespace
 
-std::string MachineReport::build(const MachineAnswers& answers) {
-    const MachineFiles files = MachineFiles::collect(path_prefix(), MOST_BYTES);
+std::string MachineReport::build(const MachineAnswers& answers, const MachineSource& source) {
+    const MachineFiles files = MachineFiles::collect(source.root, MOST_BYTES);
 
-    std::string report = write_report(answers, files, WHOLE);
-    if (report.size() > MOST_BYTES) report = write_report(answers, files, SHORTENED);
+    std::string report = write_report(answers, source, files, WHOLE);
+    if (report.size() > MOST_BYTES) report = write_report(answers, source, files, SHORTENED);
     if (report.size() > MOST_BYTES) {
         // Only listings of huge hostile directories get here: the answers
         // and files cannot be shown within the limit at all.

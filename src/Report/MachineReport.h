@@ -32,6 +32,13 @@ struct MachineAnswers {
     bool texts_lost = false;
 };
 
+// Where the answers came from, as the platform object that gave them says.
+struct MachineSource {
+    std::string root;         // below which its files are read again
+    std::string answered_by;  // "linux", "linux via Z:", "windows"
+    const std::string* replayed_kernel_release = nullptr;  // null: the running kernel's
+};
+
 // The machine report (get_machine_report): one JSON text, format 1, with
 // every answer the library gives on this machine, the console texts those
 // answers produced, and the files it read to give them.
@@ -41,8 +48,8 @@ public:
     static constexpr std::size_t MOST_BYTES = 1024 * 1024;
 
     // The report of `answers`, with the files of the machine they were read
-    // from. Throws nothing but std::bad_alloc.
-    static std::string build(const MachineAnswers& answers);
+    // from, below `source.root`. Throws nothing but std::bad_alloc.
+    static std::string build(const MachineAnswers& answers, const MachineSource& source);
 };
 
 }  // namespace CorvaneLib

@@ -11,7 +11,7 @@ namespace CorvaneLib {
 // What the machine report needs of the operating system, apart from the
 // readers' own file access: a file's bytes with the reason when there are
 // none, a directory's names, and the kernel's release. One implementation
-// per operating system (Posix/ReportSystem.cpp on Linux).
+// per operating system (Linux/ReportSystem.cpp on Linux).
 namespace ReportSystem {
 
 // Reads `path` whole without blocking: only a regular file is read, at most

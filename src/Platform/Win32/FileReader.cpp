@@ -1,5 +1,5 @@
 // The Win32 side of the file-access seam (FileReader.h). Under Wine the
-// Linux machine's files are reached below a root (System::linux_files_root):
+// Linux machine's files are reached below a root (WineCheck::linux_files_root):
 // "\\?\unix/proc/cpuinfo" or "Z:/proc/cpuinfo". The forward slashes become
 // backslashes in the UTF-16 path that Win32 gets: an ordinary path takes
 // either, a "\\?\" path would take a forward slash as part of a name.

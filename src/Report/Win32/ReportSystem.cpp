@@ -1,6 +1,6 @@
 // The Windows side of ReportSystem.h. Under Wine the paths are the Linux
-// machine's below "\\?\unix" or "Z:" (MachineFiles builds them from
-// path_prefix()), with forward slashes, which become backslashes for Win32
+// machine's below "\\?\unix" or "Z:" (MachineFiles builds them from the
+// platform object's root), with forward slashes, which become backslashes for Win32
 // (a "\\?\" path takes a forward slash as part of a name). The same rules as on
 // Linux: only a file on a disk is opened for reading (a FIFO is a pipe and a
 // device a character file through Wine), read to its end whatever size it

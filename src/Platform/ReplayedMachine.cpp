@@ -1,4 +1,4 @@
-#include "Platform/SystemRoot.h"
+#include "Platform/ReplayedMachine.h"
 
 namespace CorvaneLib {
 
@@ -8,13 +8,13 @@ const std::string* directory = nullptr;
 const std::string* kernel_release = nullptr;
 }  // namespace
 
-void SystemRoot::replay(const std::string& replay_directory, const std::string& release) {
+void ReplayedMachine::replay(const std::string& replay_directory, const std::string& release) {
     directory = new std::string(replay_directory);
     kernel_release = new std::string(release);
 }
 
-const std::string* SystemRoot::replayed_directory() { return directory; }
+const std::string* ReplayedMachine::replayed_directory() { return directory; }
 
-const std::string* SystemRoot::replayed_kernel_release() { return kernel_release; }
+const std::string* ReplayedMachine::replayed_kernel_release() { return kernel_release; }
 
 }  // namespace CorvaneLib
