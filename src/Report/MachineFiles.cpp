@@ -5,10 +5,10 @@
 
 #include "Platform/DmiReader.h"
 #include "Platform/DrmReader.h"
+#include "Platform/FileReader.h"
 #include "Platform/PanelReader.h"
 #include "Platform/TextRules.h"
 #include "Report/Privacy.h"
-#include "Report/ReportSystem.h"
 
 namespace CorvaneLib {
 
@@ -40,7 +40,7 @@ struct Listing {
 
 Listing list(const std::string& root, const std::string& path) {
     Listing listing;
-    listing.state = ReportSystem::list_directory(root + path, listing.names);
+    listing.state = DirectoryListing::names_in(root + path, listing.names);
     std::sort(listing.names.begin(), listing.names.end());
     return listing;
 }
@@ -152,7 +152,12 @@ const char* state_name(FileState state, bool directory) {
 
 FileState MachineFiles::read_file(const std::string& path, std::size_t largest,
                                   std::string& bytes) {
-    return ReportSystem::read_file(path, largest, bytes);
+    // A reader of its own: the report's large files leave no large buffer
+    // with the thread's reader.
+    FileReader reader;
+    const FileState state = reader.read_at_most(path, largest);
+    bytes.assign(reader.text().data(), reader.text().size());
+    return state;
 }
 
 MachineFiles MachineFiles::collect(const std::string& root, std::size_t largest) {

@@ -5,7 +5,7 @@
 // machine a report describes (--replay REPORT.json).
 //
 // It links the library's objects rather than the shared library: the replay
-// points the library's root at the rebuilt files through SystemRoot, which the
+// points the library's root at the rebuilt files through ReplayedMachine, which the
 // shared library does not export to hosts.
 #include <CorvaneLib/CorvaneLib.h>
 
@@ -17,7 +17,7 @@
 #include "JsonReport.h"
 #include "MachineDump.h"
 #include "Options.h"
-#include "Platform/SystemRoot.h"
+#include "Platform/ReplayedMachine.h"
 #include "ReplayTree.h"
 #include "Snapshot.h"
 #include "Terminal.h"
@@ -73,7 +73,7 @@ bool replay(const std::string& path, ReplayTree& tree) {
     for (const std::string& left_out : tree.not_rebuilt()) {
         complain(path + " does not hold " + left_out + "; the replay goes without it");
     }
-    CorvaneLib::SystemRoot::replay(tree.root(), tree.kernel_release());
+    CorvaneLib::ReplayedMachine::replay(tree.root(), tree.kernel_release());
     return true;
 }
 
