@@ -52,6 +52,7 @@ MachineSource source_of(const IPlatformUtilities& platform) {
     MachineSource source;
     if (LibraryPlatform* own = library_part(platform)) {
         const std::string* root = own->linux_root();
+        source.linux_files = root != nullptr;
         source.root = root != nullptr ? *root : "";
         source.answered_by = own->answered_by();
         source.replayed_kernel_release = own->replayed_kernel_release();

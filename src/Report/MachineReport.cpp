@@ -338,6 +338,12 @@ std::string write_report(const MachineAnswers& answers, const MachineSource& sou
         json.key("texts_incomplete");
         json.boolean(true);
     }
+    if (!source.linux_files) {
+        // Windows itself: the answers came from its API, and no Linux file
+        // was read for them (nor, here, for the report).
+        json.key("files_left_out");
+        json.string("the Windows API answered, not the Linux files");
+    }
     write_directories(json, files);
     // The closing brackets and the final line break.
     const std::size_t CLOSING = 16;
@@ -350,7 +356,8 @@ std::string write_report(const MachineAnswers& answers, const MachineSource& sou
 }  // namespace
 
 std::string MachineReport::build(const MachineAnswers& answers, const MachineSource& source) {
-    const MachineFiles files = MachineFiles::collect(source.root, MOST_BYTES);
+    const MachineFiles files =
+        source.linux_files ? MachineFiles::collect(source.root, MOST_BYTES) : MachineFiles();
 
     std::string report = write_report(answers, source, files, WHOLE);
     if (report.size() > MOST_BYTES) report = write_report(answers, source, files, SHORTENED);

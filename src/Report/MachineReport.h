@@ -34,6 +34,7 @@ struct MachineAnswers {
 
 // Where the answers came from, as the platform object that gave them says.
 struct MachineSource {
+    bool linux_files = true;  // false where the Windows API answers: no file is read
     std::string root;         // below which its files are read again
     std::string answered_by;  // "linux", "linux via Z:", "windows"
     const std::string* replayed_kernel_release = nullptr;  // null: the running kernel's
