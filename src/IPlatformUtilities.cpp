@@ -2,9 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "Console.h"
 #include "DockCriteria.h"
@@ -28,6 +29,27 @@ bool could_be_a_steam_deck(IPlatformUtilities& platform, const FDevice& device) 
     const std::string* root = own != nullptr ? own->linux_root() : nullptr;
     const std::string vendor_root = root != nullptr ? *root : WineCheck::files_root();
     return DmiReader::read_vendor(vendor_root) != FirmwareVendor::OTHER;
+}
+
+// The Steam Deck's processor models, by their lower-cased names.
+struct KnownModel {
+    std::string_view lower_name;
+    ESteamDeck model;
+};
+constexpr KnownModel KNOWN_MODELS[] = {
+    {"amd custom apu 0405", ESteamDeck::APU_0405},
+    {"amd custom apu 0932", ESteamDeck::APU_0932},
+};
+
+// Whether `text` lower-cased (as FString::to_lower does it) is `lower`.
+bool equals_lowered(const char* text, std::string_view lower) {
+    std::size_t i = 0;
+    for (; text[i] != '\0'; ++i) {
+        if (i == lower.size()) return false;
+        const char lowered = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        if (lowered != lower[i]) return false;
+    }
+    return i == lower.size();
 }
 
 // "Steam Deck detected by CPU model name: <name>.", one text. The name is
@@ -124,18 +146,15 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     LibraryPlatform* own = library_part(*this);
     std::shared_ptr<FCPUInfo> cpu = own != nullptr ? own->cpu_for_detection() : get_cpu_info();
     if (cpu) {
-        // A lower-cased copy: a host's platform class may keep the record it
-        // returns, and other threads may be reading it.
-        FString key = FString::to_lower(cpu->model_name.c_str());
-        // Never destroyed, like the platform object (see GetInstance).
-        static const auto& model_map = *new std::unordered_map<FString, ESteamDeck>{
-            {FString::to_lower("AMD Custom APU 0405"), ESteamDeck::APU_0405},
-            {FString::to_lower("AMD Custom APU 0932"), ESteamDeck::APU_0932},
-        };
-        auto found = model_map.find(key);
-        if (found != model_map.end()) {
-            model = found->second;
-            print_detected_model(key.view());
+        // Compared lower-cased, byte by byte, without a copy: a host's
+        // platform class may keep the record it returns, and other threads
+        // may be reading it.
+        for (const KnownModel& known : KNOWN_MODELS) {
+            if (equals_lowered(cpu->model_name.c_str(), known.lower_name)) {
+                model = known.model;
+                print_detected_model(known.lower_name);
+                break;
+            }
         }
     } else {
         Console::out("CPU information not available.\n");
