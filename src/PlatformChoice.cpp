@@ -1,13 +1,14 @@
 // Which platform object the library makes, once, for the whole process: a
 // replayed machine's Linux files; the Linux machine's files, natively or
 // through Wine; or, on Windows itself, the Windows API.
+#include "PlatformChoice.h"
+
 #include <memory>
 #include <string>
 
 #include "IPlatformUtilities.h"
 #include "LibraryPlatform.h"
 #include "Platform/LinuxPlatform.h"
-#include "Platform/ReplayedMachine.h"
 #include "Platform/WineCheck.h"
 #if defined(_WIN32)
 #include "Platform/Win32/Win32System.h"
@@ -41,9 +42,6 @@ std::shared_ptr<IPlatformUtilities> make(Arguments&&... arguments) {
 }
 
 std::shared_ptr<IPlatformUtilities> make_platform() {
-    if (const std::string* directory = ReplayedMachine::replayed_directory()) {
-        return make<LinuxPlatform>(*directory, ReplayedMachine::replayed_kernel_release());
-    }
     // Under Wine the machine is Linux, when its files can be reached.
     const char* root = WineCheck::linux_files_root();
 #if defined(_WIN32)
@@ -56,15 +54,24 @@ std::shared_ptr<IPlatformUtilities> make_platform() {
 // destructors for a host's thread still querying at exit. The pointer keeps
 // it reachable: leak checkers count it as still in use, not as lost.
 std::shared_ptr<IPlatformUtilities>* INSTANCE = nullptr;
+bool instance_handed_out = false;
 
 }  // namespace
+
+bool replay_machine(const std::string& directory, const std::string& kernel_release) {
+    if (instance_handed_out || INSTANCE != nullptr) return false;
+    INSTANCE = new std::shared_ptr<IPlatformUtilities>(make<LinuxPlatform>(directory, &kernel_release));
+    return true;
+}
 
 std::shared_ptr<IPlatformUtilities>& IPlatformUtilities::GetInstance() {
     // The first call may come from several threads at once: a function-local
     // static is made once, the others waiting (not std::call_once, which asks
     // for glibc 2.34's pthread_once).
+    // A replayed machine's object, when one was made before.
     static std::shared_ptr<IPlatformUtilities>* const made = [] {
-        INSTANCE = new std::shared_ptr<IPlatformUtilities>(make_platform());
+        if (INSTANCE == nullptr) INSTANCE = new std::shared_ptr<IPlatformUtilities>(make_platform());
+        instance_handed_out = true;
         return INSTANCE;
     }();
     return *made;

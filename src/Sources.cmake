@@ -27,7 +27,6 @@ set(CORVANE_COMMON_SOURCES
   Platform/LinuxUtilities.cpp
   Platform/OsReleaseReader.cpp
   Platform/PanelReader.cpp
-  Platform/ReplayedMachine.cpp
   Platform/UeventMessage.cpp
   Platform/UnixUtilities.cpp
   Platform/WineUtilities.cpp
