@@ -12,7 +12,7 @@
 #include "Platform/WineCheck.h"
 #if defined(_WIN32)
 #include "Platform/Win32/Win32System.h"
-#include "Platform/Windows/WindowsUtilities.h"
+#include "Platform/NativeWindows/WindowsUtilities.h"
 #endif
 
 namespace CorvaneLib {

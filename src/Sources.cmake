@@ -53,15 +53,15 @@ set(CORVANE_LINUX_SOURCES
 # The native Windows platform's class and decoders: plain C++, which the
 # Linux build compiles too, for its tests (never into its libraries).
 set(CORVANE_NATIVE_WINDOWS_SOURCES
-  Platform/Windows/CpuidDecoder.cpp
-  Platform/Windows/CpuidInstruction.cpp
-  Platform/Windows/DisplayPaths.cpp
-  Platform/Windows/PowerStatus.cpp
-  Platform/Windows/ProcessorTopology.cpp
-  Platform/Windows/RawInputDevices.cpp
-  Platform/Windows/SmbiosTable.cpp
-  Platform/Windows/WindowsUtilities.cpp
-  Platform/Windows/WindowsVersion.cpp
+  Platform/NativeWindows/CpuidDecoder.cpp
+  Platform/NativeWindows/CpuidInstruction.cpp
+  Platform/NativeWindows/DisplayPaths.cpp
+  Platform/NativeWindows/PowerStatus.cpp
+  Platform/NativeWindows/ProcessorTopology.cpp
+  Platform/NativeWindows/RawInputDevices.cpp
+  Platform/NativeWindows/SmbiosTable.cpp
+  Platform/NativeWindows/WindowsUtilities.cpp
+  Platform/NativeWindows/WindowsVersion.cpp
 )
 # Windows: PlatformChoice.cpp chooses between the Linux platform (under Wine)
 # and the native Windows platform, whose Win32 calls are all in

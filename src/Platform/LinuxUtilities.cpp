@@ -1,9 +1,11 @@
 #include "Platform/LinuxUtilities.h"
 
+#include "Platform/BatteryReader.h"
+#include "Platform/CpuInfoReader.h"
 #include "Platform/DrmReader.h"
 #include "Platform/InputDevicesReader.h"
+#include "Platform/OsReleaseReader.h"
 #include "Platform/WineCheck.h"
-#include "Platform/WineUtilities.h"
 
 namespace CorvaneLib {
 
@@ -11,14 +13,16 @@ LinuxUtilities::~LinuxUtilities() = default;
 
 bool LinuxUtilities::is_linux() { return true; }
 
-std::shared_ptr<FCPUInfo> LinuxUtilities::get_cpu_info() { return WineUtilities::get_cpu_info(); }
+std::shared_ptr<FCPUInfo> LinuxUtilities::get_cpu_info() {
+    return CpuInfoReader::read(WineCheck::files_root());
+}
 
 std::shared_ptr<FBattery> LinuxUtilities::get_battery_status() {
-    return WineUtilities::get_battery_status();
+    return BatteryReader::read(WineCheck::files_root());
 }
 
 std::shared_ptr<FOSVerInfo> LinuxUtilities::get_os_version() {
-    return WineUtilities::get_linux_info();
+    return OsReleaseReader::read(WineCheck::files_root());
 }
 
 bool LinuxUtilities::get_is_external_monitor_connected() {
