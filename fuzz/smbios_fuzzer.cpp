@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "Platform/Windows/SmbiosTable.h"
+#include "Platform/NativeWindows/SmbiosTable.h"
 
 using namespace CorvaneLib;
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "Platform/Windows/CpuidDecoder.h"
-#include "Platform/Windows/ProcessorTopology.h"
-#include "Platform/Windows/RawInputDevices.h"
+#include "Platform/NativeWindows/CpuidDecoder.h"
+#include "Platform/NativeWindows/ProcessorTopology.h"
+#include "Platform/NativeWindows/RawInputDevices.h"
 
 using namespace CorvaneLib;
 

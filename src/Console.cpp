@@ -5,14 +5,14 @@
 #include <cerrno>
 
 #include "CorvaneConsole.h"
-#include "Platform/System.h"
+#include "Platform/ConsoleStreams.h"
 
 namespace CorvaneLib {
 
 namespace {
 
 // The host's sink and its context, changed only under the exclusive lock and
-// read under the shared one (System.h), so that no text sees half a change.
+// read under the shared one (ConsoleStreams.h), so that no text sees half a change.
 // Plain objects without destructors: a thread still querying while the
 // process exits finds them intact.
 ConsoleSink sink_function = nullptr;
@@ -30,9 +30,9 @@ thread_local bool silenced = false;
 
 class SharedLock {
 public:
-    SharedLock() : locked_(System::lock_sink_shared()) {}
+    SharedLock() : locked_(ConsoleStreams::lock_sink_shared()) {}
     ~SharedLock() {
-        if (locked_) System::unlock_sink_shared();
+        if (locked_) ConsoleStreams::unlock_sink_shared();
     }
     SharedLock(const SharedLock&) = delete;
     SharedLock& operator=(const SharedLock&) = delete;
@@ -75,7 +75,7 @@ void Console::deliver(EConsoleStream stream, std::string_view text) {
         } else {
             // Without the lock (which only fails past the system's reader
             // limit) the sink cannot be read; the text keeps the default way.
-            System::write_to_stream(stream, text);
+            ConsoleStreams::write(stream, text);
         }
     }
     errno = saved_errno;
@@ -103,10 +103,10 @@ Console::Silence::~Silence() { silenced = outer_; }
 
 void set_console_sink(ConsoleSink sink, void* context) noexcept {
     if (in_sink) return;  // it would wait for itself
-    if (!System::lock_sink_exclusive()) return;
+    if (!ConsoleStreams::lock_sink_exclusive()) return;
     sink_function = sink;
     sink_context = sink != nullptr ? context : nullptr;
-    System::unlock_sink_exclusive();
+    ConsoleStreams::unlock_sink_exclusive();
 }
 
 }  // namespace CorvaneLib

@@ -1,5 +1,6 @@
 #include "CorvaneLib.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -8,8 +9,7 @@
 #include "DockCriteria.h"
 #include "Hardware.h"
 #include "LibraryPlatform.h"
-#include "Platform/PathPrefix.h"
-#include "Platform/System.h"
+#include "Platform/WineCheck.h"
 #include "Report/MachineReport.h"
 
 namespace CorvaneLib {
@@ -26,10 +26,6 @@ const char* const NO_PLATFORM = "Failed to get platform utilities!\n";
 // never destroyed (see IPlatformUtilities::GetInstance).
 std::atomic<IPlatformUtilities*> platform_for_queries{nullptr};
 
-IPlatformUtilities* initialised_platform() {
-    return platform_for_queries.load(std::memory_order_acquire);
-}
-
 // Hands a record to the host as a new object the host owns. A record that
 // the library's own platform made in this call is held by nobody else, so
 // its strings and set are moved into that object rather than copied; a
@@ -44,7 +40,57 @@ Record* hand_to_caller(const IPlatformUtilities& platform, std::shared_ptr<Recor
     return new Record(*record);
 }
 
+// Where the library's own platform object reads the Linux machine's files;
+// null for a host's own class, and on Windows itself.
+const std::string* own_linux_root(const IPlatformUtilities& platform) {
+    LibraryPlatform* own = library_part(platform);
+    return own != nullptr ? own->linux_root() : nullptr;
+}
+
+// What the machine report says of where `platform`'s answers came from.
+MachineSource source_of(const IPlatformUtilities& platform) {
+    MachineSource source;
+    if (LibraryPlatform* own = library_part(platform)) {
+        const std::string* root = own->linux_root();
+        source.linux_files = root != nullptr;
+        source.root = root != nullptr ? *root : "";
+        source.answered_by = own->answered_by();
+        source.replayed_kernel_release = own->replayed_kernel_release();
+    } else {
+        source.root = WineCheck::files_root();
+        source.answered_by = answered_by_root(WineCheck::linux_files_root());
+    }
+    return source;
+}
+
+// Every answer of the queries above, once, with their console texts kept out
+// of the console, for the machine report.
+MachineAnswers ask_everything(IPlatformUtilities& platform) {
+    MachineAnswers answers;
+    Console::Capture capture;
+    answers.is_linux = get_is_linux();
+    answers.is_wine = get_is_wine();
+    answers.device.reset(get_device_info());
+    answers.is_docked = get_is_docked();
+    answers.battery.reset(get_battery_status());
+    answers.cpu.reset(get_cpu_info());
+    answers.os.reset(get_os_version());
+    read_dock_signals(platform, answers.dock);  // silent
+    answers.hardware.reset(get_hardware_info());  // silent
+    if (answers.cpu) {
+        for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
+        std::sort(answers.flags.begin(), answers.flags.end());
+    }
+    answers.texts = capture.texts();
+    answers.texts_lost = capture.lost_any();
+    return answers;
+}
+
 }  // namespace
+
+IPlatformUtilities* initialised_platform() {
+    return platform_for_queries.load(std::memory_order_acquire);
+}
 
 bool library_initialised() { return initialised_platform() != nullptr; }
 
@@ -110,8 +156,8 @@ bool get_cpu_summary(CpuInfoReader::Summary& summary) {
         Console::out(NO_PLATFORM);
         return false;
     }
-    if (is_library_platform(*platform) && System::cpu_from_file()) {
-        CpuInfoReader::read_summary(path_prefix(), summary);
+    if (const std::string* root = own_linux_root(*platform)) {
+        CpuInfoReader::read_summary(*root, summary);
         return true;
     }
     std::shared_ptr<FCPUInfo> record = platform->get_cpu_info();
@@ -132,8 +178,8 @@ bool get_cpu_has_flag(const char* flag) {
     }
     // As FString(flag) holds it: up to its terminator.
     const std::string_view wanted(flag);
-    if (is_library_platform(*platform) && System::cpu_from_file()) {
-        return CpuInfoReader::read_has_flag(path_prefix(), wanted);
+    if (const std::string* root = own_linux_root(*platform)) {
+        return CpuInfoReader::read_has_flag(*root, wanted);
     }
     std::shared_ptr<FCPUInfo> record = platform->get_cpu_info();
     return record && record->flags.count(FString(flag)) > 0;
@@ -187,7 +233,7 @@ FString get_machine_report() {
     // writes to the console.
     IPlatformUtilities* platform = initialised_platform();
     if (platform == nullptr) return FString();
-    return FString(MachineReport::build(*platform));
+    return FString(MachineReport::build(ask_everything(*platform), source_of(*platform)));
 }
 
 }  // namespace CorvaneLib

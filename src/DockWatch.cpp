@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "CorvaneLib.h"
 #include "DockWatchState.h"
 #include "LibraryPlatform.h"
 #include "Platform/DeviceEvents.h"
@@ -18,9 +17,9 @@ std::int64_t steady_milliseconds() {
 }
 
 bool read_signals(FDockSignals& signals) {
-    std::unique_ptr<FDockSignals> reading(get_dock_signals());
-    if (!reading) return false;
-    signals = *reading;
+    IPlatformUtilities* platform = initialised_platform();
+    if (platform == nullptr) return false;
+    read_dock_signals(*platform, signals);
     return true;
 }
 

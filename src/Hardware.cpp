@@ -2,7 +2,9 @@
 
 #include "Console.h"
 #include "DockCriteria.h"
-#include "Platform/System.h"
+#include "LibraryPlatform.h"
+#include "Platform/LinuxUtilities.h"
+#include "Platform/WineCheck.h"
 
 namespace CorvaneLib {
 
@@ -113,11 +115,25 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
     }
 }
 
+namespace {
+// The facts from the library's own object as it reads them; from a host's
+// own class, the Linux machine's files wherever the public Linux classes
+// read them, and none on Windows.
+HardwareFacts facts_of(IPlatformUtilities& platform) {
+    if (LibraryPlatform* own = library_part(platform)) return own->hardware_facts();
+    const char* root = WineCheck::linux_files_root();
+    if (root != nullptr && (*root == '\0' || dynamic_cast<LinuxUtilities*>(&platform) != nullptr)) {
+        return HardwareReader::read(root);
+    }
+    return HardwareFacts();
+}
+}  // namespace
+
 void read(IPlatformUtilities& platform, FHardware& record) {
     Console::Silence silence;
     std::shared_ptr<FDevice> device = platform.get_device();
     const bool charging = platform.is_charging();
-    const HardwareFacts facts = System::hardware_facts(platform);
+    const HardwareFacts facts = facts_of(platform);
     judge(device.get(), charging, facts, record);
     if (device && device->device == EDevice::STEAM_DECK) {
         // The one dock judgement of a Steam Deck: get_is_docked()'s.

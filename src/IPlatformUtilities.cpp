@@ -2,36 +2,54 @@
 
 #include <fmt/format.h>
 
-#include <atomic>
+#include <cctype>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "Console.h"
 #include "DockCriteria.h"
 #include "LibraryPlatform.h"
 #include "Platform/DmiReader.h"
-#include "Platform/PathPrefix.h"
-#include "Platform/System.h"
+#include "Platform/WineCheck.h"
 #include "Platform/WineUtilities.h"
 #include "Utilities.h"
 
 namespace CorvaneLib {
 
 namespace {
-// Made once and never deleted, so that the object outlives the static
-// destructors for a host's thread still querying at exit. The pointer keeps
-// it reachable: leak checkers count it as still in use, not as lost.
-std::shared_ptr<IPlatformUtilities>* INSTANCE = nullptr;
-// The object INSTANCE holds, for is_library_platform() without a lock.
-std::atomic<const IPlatformUtilities*> library_platform{nullptr};
-
 // SteamOS also runs on other handhelds and on PCs, with the same variant. A
 // Steam Deck has a battery, and its firmware names Valve; firmware that
 // cannot be read is no evidence against it.
-bool could_be_a_steam_deck(const FDevice& device) {
+bool could_be_a_steam_deck(IPlatformUtilities& platform, const FDevice& device) {
     if (device.device == EDevice::DESKTOP) return false;
-    return DmiReader::read_vendor(path_prefix()) != FirmwareVendor::OTHER;
+    // Windows itself reads the path on its current drive, as a host's own
+    // class does there.
+    LibraryPlatform* own = library_part(platform);
+    const std::string* root = own != nullptr ? own->linux_root() : nullptr;
+    const std::string vendor_root = root != nullptr ? *root : WineCheck::files_root();
+    return DmiReader::read_vendor(vendor_root) != FirmwareVendor::OTHER;
+}
+
+// The Steam Deck's processor models, by their lower-cased names.
+struct KnownModel {
+    std::string_view lower_name;
+    ESteamDeck model;
+};
+constexpr KnownModel KNOWN_MODELS[] = {
+    {"amd custom apu 0405", ESteamDeck::APU_0405},
+    {"amd custom apu 0932", ESteamDeck::APU_0932},
+};
+
+// Whether `text` lower-cased (as FString::to_lower does it) is `lower`.
+bool equals_lowered(const char* text, std::string_view lower) {
+    std::size_t i = 0;
+    for (; text[i] != '\0'; ++i) {
+        if (i == lower.size()) return false;
+        const char lowered = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        if (lowered != lower[i]) return false;
+    }
+    return i == lower.size();
 }
 
 // "Steam Deck detected by CPU model name: <name>.", one text. The name is
@@ -49,10 +67,35 @@ void print_detected_model(std::string_view name) {
     std::memcpy(line + START.size() + name.size(), END.data(), END.size());
     Console::out(std::string_view(line, START.size() + name.size() + END.size()));
 }
+// The query of `platform` that answers `criterion`.
+bool holds(IPlatformUtilities& platform, EDockCriterion criterion) {
+    switch (criterion) {
+        case EDockCriterion::CHARGING: return platform.is_charging();
+        case EDockCriterion::EXTERNAL_MONITOR: return platform.get_is_external_monitor_connected();
+        case EDockCriterion::NON_NATIVE_RESOLUTION:
+            return !platform.get_is_steam_deck_native_resolution();
+        case EDockCriterion::KEYBOARD: return platform.get_keyboard_detected();
+        case EDockCriterion::MOUSE: return platform.get_mouse_detected();
+        case EDockCriterion::EXTERNAL_CONTROLLER: return platform.get_external_controller_detected();
+    }
+    return false;
+}
 }  // namespace
 
-bool is_library_platform(const IPlatformUtilities& platform) {
-    return &platform == library_platform.load(std::memory_order_acquire);
+void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals) {
+    Console::Silence silence;
+    std::shared_ptr<FDevice> device = platform.get_device();
+    signals.is_steam_deck = device && device->device == EDevice::STEAM_DECK;
+    signals.score = 0;
+    for (const DockCriterion& criterion : DOCK_CRITERIA) {
+        FDockCriterion& answer = signals.criteria[static_cast<std::size_t>(criterion.criterion)];
+        answer.label = criterion.label;
+        answer.weight = criterion.weight;
+        answer.holds = holds(platform, criterion.criterion);
+        if (answer.holds) signals.score += criterion.weight;
+    }
+    signals.threshold = DOCK_THRESHOLD;
+    signals.docked = signals.is_steam_deck && signals.score >= DOCK_THRESHOLD;
 }
 
 IPlatformUtilities::~IPlatformUtilities() = default;
@@ -60,18 +103,6 @@ IPlatformUtilities::~IPlatformUtilities() = default;
 bool IPlatformUtilities::is_running_under_wine() { return WineUtilities::is_wine_present(); }
 
 bool IPlatformUtilities::is_linux() { return true; }
-
-std::shared_ptr<IPlatformUtilities>& IPlatformUtilities::GetInstance() {
-    // The first call may come from several threads at once: a function-local
-    // static is made once, the others waiting (not std::call_once, which asks
-    // for glibc 2.34's pthread_once).
-    static std::shared_ptr<IPlatformUtilities>* const made = [] {
-        INSTANCE = new std::shared_ptr<IPlatformUtilities>(System::make_platform());
-        library_platform.store(INSTANCE->get(), std::memory_order_release);
-        return INSTANCE;
-    }();
-    return *made;
-}
 
 bool IPlatformUtilities::is_charging() {
     std::shared_ptr<FBattery> battery = get_battery_status();
@@ -112,21 +143,18 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     // Detection needs only the model name: the library's own platform object
     // may leave the flag words out. Any other object (a host's own platform
     // class) is asked, as always.
-    std::shared_ptr<FCPUInfo> cpu =
-        is_library_platform(*this) ? System::cpu_for_detection(*this) : get_cpu_info();
+    LibraryPlatform* own = library_part(*this);
+    std::shared_ptr<FCPUInfo> cpu = own != nullptr ? own->cpu_for_detection() : get_cpu_info();
     if (cpu) {
-        // A lower-cased copy: a host's platform class may keep the record it
-        // returns, and other threads may be reading it.
-        FString key = FString::to_lower(cpu->model_name.c_str());
-        // Never destroyed, like the platform object (see INSTANCE).
-        static const auto& model_map = *new std::unordered_map<FString, ESteamDeck>{
-            {FString::to_lower("AMD Custom APU 0405"), ESteamDeck::APU_0405},
-            {FString::to_lower("AMD Custom APU 0932"), ESteamDeck::APU_0932},
-        };
-        auto found = model_map.find(key);
-        if (found != model_map.end()) {
-            model = found->second;
-            print_detected_model(key.view());
+        // Compared lower-cased, byte by byte, without a copy: a host's
+        // platform class may keep the record it returns, and other threads
+        // may be reading it.
+        for (const KnownModel& known : KNOWN_MODELS) {
+            if (equals_lowered(cpu->model_name.c_str(), known.lower_name)) {
+                model = known.model;
+                print_detected_model(known.lower_name);
+                break;
+            }
         }
     } else {
         Console::out("CPU information not available.\n");
@@ -137,7 +165,7 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
         if (os) {
             // Byte comparison, as FString equality is, without building two FStrings.
             if (std::strcmp(os->variant_id.c_str(), "steamdeck") == 0 &&
-                std::strcmp(os->name.c_str(), "SteamOS") == 0 && could_be_a_steam_deck(device)) {
+                std::strcmp(os->name.c_str(), "SteamOS") == 0 && could_be_a_steam_deck(*this, device)) {
                 model = ESteamDeck::UNKNOWN;
                 Console::out("Steam Deck OS detected but model is unknown.\n");
             }
@@ -163,7 +191,7 @@ bool IPlatformUtilities::is_docked() {
     std::uint8_t score = 0;
     Utilities::DebugPrint("Detected: ", false);
     for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        if (criterion.holds(*this)) {
+        if (holds(*this, criterion.criterion)) {
             Utilities::DebugPrint(criterion.fragment, false);
             score += criterion.weight;
         }

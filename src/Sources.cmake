@@ -11,6 +11,8 @@ set(CORVANE_COMMON_SOURCES
   DockWatchState.cpp
   Hardware.cpp
   IPlatformUtilities.cpp
+  LibraryPlatform.cpp
+  PlatformChoice.cpp
   Utilities.cpp
   Platform/BatteryReader.cpp
   Platform/CpuInfoReader.cpp
@@ -21,10 +23,10 @@ set(CORVANE_COMMON_SOURCES
   Platform/HandheldTable.cpp
   Platform/HardwareReader.cpp
   Platform/InputDevicesReader.cpp
+  Platform/LinuxPlatform.cpp
   Platform/LinuxUtilities.cpp
   Platform/OsReleaseReader.cpp
   Platform/PanelReader.cpp
-  Platform/SystemRoot.cpp
   Platform/UeventMessage.cpp
   Platform/UnixUtilities.cpp
   Platform/WineUtilities.cpp
@@ -33,41 +35,44 @@ set(CORVANE_COMMON_SOURCES
   Report/MachineReport.cpp
   Report/Privacy.cpp
 )
-# Each system's side of the seams Platform/FileReader.h, Platform/System.h,
-# Platform/DeviceEvents.h,
-# Platform/StopSignal.h and Report/ReportSystem.h:
-set(CORVANE_POSIX_SOURCES
-  Platform/Posix/FileReader.cpp
-  Platform/Posix/DeviceEvents.cpp
-  Platform/Posix/StopSignal.cpp
-  Platform/Posix/System.cpp
-  Report/Posix/ReportSystem.cpp
+# Each system's side of the seams Platform/FileReader.h,
+# Platform/ConsoleStreams.h, Platform/WineCheck.h, Platform/DeviceEvents.h,
+# Platform/StopSignal.h and Report/ReportSystem.h: leaves, which include
+# nothing above those seams. PlatformChoice.cpp alone decides which platform
+# object is made.
+set(CORVANE_LINUX_SOURCES
+  Platform/Linux/FileReader.cpp
+  Platform/Linux/DeviceEvents.cpp
+  Platform/Linux/StopSignal.cpp
+  Platform/Linux/ConsoleStreams.cpp
+  Platform/Linux/WineCheck.cpp
+  Report/Linux/ReportSystem.cpp
   # glibc's __libc_single_threaded, defined for the glibc 2.17 baseline
   Platform/GlibcBaseline.cpp
 )
 # The native Windows platform's class and decoders: plain C++, which the
 # Linux build compiles too, for its tests (never into its libraries).
 set(CORVANE_NATIVE_WINDOWS_SOURCES
-  Platform/Windows/CpuidDecoder.cpp
-  Platform/Windows/CpuidInstruction.cpp
-  Platform/Windows/DisplayPaths.cpp
-  Platform/Windows/PowerStatus.cpp
-  Platform/Windows/ProcessorTopology.cpp
-  Platform/Windows/RawInputDevices.cpp
-  Platform/Windows/SmbiosTable.cpp
-  Platform/Windows/WindowsUtilities.cpp
-  Platform/Windows/WindowsVersion.cpp
+  Platform/NativeWindows/CpuidDecoder.cpp
+  Platform/NativeWindows/CpuidInstruction.cpp
+  Platform/NativeWindows/DisplayPaths.cpp
+  Platform/NativeWindows/PowerStatus.cpp
+  Platform/NativeWindows/ProcessorTopology.cpp
+  Platform/NativeWindows/RawInputDevices.cpp
+  Platform/NativeWindows/SmbiosTable.cpp
+  Platform/NativeWindows/WindowsUtilities.cpp
+  Platform/NativeWindows/WindowsVersion.cpp
 )
-# Windows: Win32/System.cpp chooses between LinuxUtilities (under Wine) and
-# the native Windows platform (Win32/NativePlatform.h), whose Win32 calls are
-# all in Win32/Win32System.cpp.
+# Windows: PlatformChoice.cpp chooses between the Linux platform (under Wine)
+# and the native Windows platform, whose Win32 calls are all in
+# Win32/Win32System.cpp.
 set(CORVANE_WIN32_SOURCES
   Platform/Win32/FileReader.cpp
   Platform/Win32/DeviceEvents.cpp
   Platform/Win32/StopSignal.cpp
-  Platform/Win32/System.cpp
+  Platform/Win32/ConsoleStreams.cpp
+  Platform/Win32/WineCheck.cpp
   Report/Win32/ReportSystem.cpp
-  Platform/Win32/NativePlatform.cpp
   Platform/Win32/Win32System.cpp
   Platform/Win32/CRuntimes.cpp
   ${CORVANE_NATIVE_WINDOWS_SOURCES}

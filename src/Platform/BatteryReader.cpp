@@ -6,6 +6,20 @@
 
 namespace CorvaneLib {
 
+namespace {
+const char* const POWER_SUPPLY = "/sys/class/power_supply";
+// The members of an entry that are read.
+const char* const TYPE = "/type";
+const char* const SCOPE = "/scope";
+const char* const ONLINE = "/online";
+const char* const PRESENT = "/present";
+const char* const STATUS = "/status";
+const char* const CAPACITY = "/capacity";
+const char* const MEMBERS[] = {TYPE, SCOPE, ONLINE, PRESENT, STATUS, CAPACITY};
+}  // namespace
+
+const ReadFiles BatteryReader::FILES = {nullptr, 0, POWER_SUPPLY, MEMBERS, 6, nullptr};
+
 using namespace TextRules;
 
 namespace {
@@ -55,15 +69,15 @@ bool read_member(DirectoryListing& directory, EntryPath& path, std::string_view 
 void look_at_entry(const FileReader& file, DirectoryListing& directory, std::string_view name,
                    Listing& found) {
     EntryPath path(name);
-    const bool typed = read_member(directory, path, "/type");
+    const bool typed = read_member(directory, path, TYPE);
     const std::string_view type = first_line(file.text());
     if (typed && type == "Battery") {
         if (!found.other_battery.empty() && name >= found.other_battery) return;
         const bool device_scope =
-            read_member(directory, path, "/scope") && first_line(file.text()) == "Device";
+            read_member(directory, path, SCOPE) && first_line(file.text()) == "Device";
         if (device_scope) return;
         const bool bay_empty =
-            read_member(directory, path, "/present") && first_line(file.text()) == "0";
+            read_member(directory, path, PRESENT) && first_line(file.text()) == "0";
         if (bay_empty) return;
         found.other_battery.assign(name.data(), name.size());
         return;
@@ -71,11 +85,11 @@ void look_at_entry(const FileReader& file, DirectoryListing& directory, std::str
     if (found.adapter_online || (typed && !BatteryReader::is_adapter_type(type))) return;
 
     std::int32_t online = 0;
-    if (!read_member(directory, path, "/online") ||
+    if (!read_member(directory, path, ONLINE) ||
         parse_int(first_line(file.text()), online) != IntParse::OK || online < 1) {
         return;
     }
-    if (read_member(directory, path, "/scope") && first_line(file.text()) == "Device") return;
+    if (read_member(directory, path, SCOPE) && first_line(file.text()) == "Device") return;
     found.adapter_online = true;
 }
 
@@ -106,14 +120,14 @@ bool read_battery(const FileReader& file, DirectoryListing& directory, std::stri
     EntryPath path(name);
     // A status file that opens shows that the battery exists; the existence
     // test is only needed when it does not open.
-    const bool status_read = read_member(directory, path, "/status");
+    const bool status_read = read_member(directory, path, STATUS);
     if (!status_read && !directory.exists(path.entry())) return false;
     battery.has_battery = true;
     if (status_read && !file.text().empty() && BatteryReader::is_on_ac(first_line(file.text()))) {
         battery.is_connected_to_ac = true;
     }
 
-    return read_member(directory, path, "/capacity") && !file.text().empty() &&
+    return read_member(directory, path, CAPACITY) && !file.text().empty() &&
            BatteryReader::parse_capacity(first_line(file.text()), battery.battery_percent);
 }
 
@@ -141,7 +155,7 @@ std::shared_ptr<FBattery> BatteryReader::read(const std::string& root) {
     FileReader& file = FileReader::for_this_thread();
     {
         // Every file is read relative to the directory: its path is walked once.
-        DirectoryListing directory(file, root, "/sys/class/power_supply");
+        DirectoryListing directory(file, root, POWER_SUPPLY);
         if (directory.state() == DirectoryListing::State::MISSING) return battery;
         Listing found;
         mark_all(found.listed, false);

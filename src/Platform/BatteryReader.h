@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "FBattery.h"
+#include "Platform/ReadFiles.h"
 
 namespace CorvaneLib {
 
@@ -15,6 +16,9 @@ namespace CorvaneLib {
 // "ADP1", USB-C ports) whose "online" file says whether they supply power.
 class BatteryReader {
 public:
+    // The files read: "/sys/class/power_supply" and the members of its entries.
+    static const ReadFiles FILES;
+
     // Reads the batteries and adapters under root. The first battery whose
     // capacity reads as a number gives `battery_percent` and ends the search;
     // every battery seen before it counts for `has_battery` and

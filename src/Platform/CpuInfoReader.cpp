@@ -13,6 +13,13 @@
 
 namespace CorvaneLib {
 
+namespace {
+const char* const CPUINFO = "/proc/cpuinfo";
+const char* const CPUINFO_FILES[] = {CPUINFO};
+}  // namespace
+
+const ReadFiles CpuInfoReader::FILES = {CPUINFO_FILES, 1, nullptr, nullptr, 0, nullptr};
+
 using namespace TextRules;
 
 namespace {
@@ -206,7 +213,7 @@ std::shared_ptr<FCPUInfo> CpuInfoReader::read(const std::string& root, Flags fla
     auto info = std::make_shared<FCPUInfo>();
     FileReader& file = FileReader::for_this_thread();
     // A file that cannot be read leaves an empty text.
-    file.read_under(root, "/proc/cpuinfo");
+    file.read_under(root, CPUINFO);
     // parse() prints only once it is done with the text.
     parse(file.text(), *info, flags);
     file.trim();
@@ -342,7 +349,7 @@ bool CpuInfoReader::parse_has_flag(std::string_view text, std::string_view flag)
 void CpuInfoReader::read_summary(const std::string& root, Summary& summary) {
     Console::out("Getting cpu info\n");
     FileReader& file = FileReader::for_this_thread();
-    file.read_under(root, "/proc/cpuinfo");
+    file.read_under(root, CPUINFO);
     parse_summary(file.text(), summary);
     file.trim();
 }
@@ -350,7 +357,7 @@ void CpuInfoReader::read_summary(const std::string& root, Summary& summary) {
 bool CpuInfoReader::read_has_flag(const std::string& root, std::string_view flag) {
     Console::out("Getting cpu info\n");
     FileReader& file = FileReader::for_this_thread();
-    file.read_under(root, "/proc/cpuinfo");
+    file.read_under(root, CPUINFO);
     const bool found = parse_has_flag(file.text(), flag);
     file.trim();
     return found;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "FCPUInfo.h"
+#include "Platform/ReadFiles.h"
 
 namespace CorvaneLib {
 
@@ -13,6 +14,9 @@ namespace CorvaneLib {
 // one block per logical processor.
 class CpuInfoReader {
 public:
+    // The files read: "/proc/cpuinfo".
+    static const ReadFiles FILES;
+
     // Whether a read builds the set of flag words, the costly part of the
     // record. Device detection only needs the model name.
     enum class Flags { KEPT, LEFT_OUT };

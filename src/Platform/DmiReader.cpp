@@ -10,7 +10,7 @@ using namespace TextRules;
 FirmwareVendor DmiReader::read_vendor(const std::string& root) {
     FileReader& file = FileReader::for_this_thread();
     FirmwareVendor vendor = FirmwareVendor::UNREADABLE;
-    if (file.read_under(root, "/sys/class/dmi/id/sys_vendor", true))
+    if (file.read_under(root, STRING_FILES[0], true))
         vendor = parse_vendor(file.text());
     file.trim();
     return vendor;
@@ -28,6 +28,8 @@ FirmwareVendor DmiReader::parse_vendor(std::string_view text) {
 const char* const DmiReader::STRING_FILES[4] = {
     "/sys/class/dmi/id/sys_vendor", "/sys/class/dmi/id/product_name",
     "/sys/class/dmi/id/board_vendor", "/sys/class/dmi/id/board_name"};
+
+const ReadFiles DmiReader::FILES = {STRING_FILES, 4, nullptr, nullptr, 0, nullptr};
 
 std::string_view DmiReader::parse_string(std::string_view text) {
     std::string_view line = first_line(text);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/ReadFiles.h"
+
 namespace CorvaneLib {
 
 // Who made the machine, as its firmware's DMI tables say.
@@ -21,6 +23,9 @@ struct FirmwareStrings {
 // the firmware's strings as they are, trailing padding included.
 class DmiReader {
 public:
+    // The files read: the firmware's names (never a serial number's file).
+    static const ReadFiles FILES;
+
     // The vendor in the first line of root + "/sys/class/dmi/id/sys_vendor";
     // UNREADABLE when that file cannot be read: missing, not a regular file,
     // or a failed read (a broken firmware table is no evidence either way).

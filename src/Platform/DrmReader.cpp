@@ -6,6 +6,22 @@
 
 namespace CorvaneLib {
 
+const char* const DrmReader::DRM = "/sys/class/drm";
+
+namespace {
+// The members read of an external connector.
+const char* const STATUS = "/status";
+const char* const ENABLED = "/enabled";
+const char* const MEMBERS[] = {STATUS, ENABLED};
+
+bool is_external_connector(std::string_view name) {
+    std::string_view type;
+    return DrmReader::connector_type(name, type) && DrmReader::is_external(type);
+}
+}  // namespace
+
+const ReadFiles DrmReader::FILES = {nullptr, 0, DRM, MEMBERS, 2, is_external_connector};
+
 using namespace TextRules;
 
 namespace {
@@ -74,7 +90,7 @@ DisplayOutputs DrmReader::read(const std::string& root) {
     FileReader& file = FileReader::for_this_thread();
     {
         // Every file is read relative to the directory: its path is walked once.
-        DirectoryListing directory(file, root, "/sys/class/drm");
+        DirectoryListing directory(file, root, DRM);
         if (directory.state() == DirectoryListing::State::MISSING) return outputs;
         // Entries are symbolic links to the connectors' directories; the
         // status file's open follows the link, and fails for anything but a
@@ -86,9 +102,9 @@ DisplayOutputs DrmReader::read(const std::string& root) {
             if (!connector_type(name, type) || !is_external(type)) continue;
 
             EntryPath path(name);
-            if (!first_line_is(file, directory, path.member("/status"), "connected")) continue;
+            if (!first_line_is(file, directory, path.member(STATUS), "connected")) continue;
             outputs.external_connected = true;
-            if (first_line_is(file, directory, path.member("/enabled"), "enabled")) {
+            if (first_line_is(file, directory, path.member(ENABLED), "enabled")) {
                 outputs.external_shown = true;
             }
         }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/ReadFiles.h"
+
 namespace CorvaneLib {
 
 // What the kernel's display connectors say about screens outside the machine.
@@ -15,6 +17,10 @@ struct DisplayOutputs {
 // "card<N>-<TYPE>-<M>", each with one-line "status" and "enabled" files.
 class DrmReader {
 public:
+    // The files read: "/sys/class/drm" and the members of the external connectors.
+    static const char* const DRM;  // "/sys/class/drm"
+    static const ReadFiles FILES;
+
     // Lists root + "/sys/class/drm" and reads the "status" file of every
     // external connector, and the "enabled" file of a connected one. A
     // directory that cannot be listed gives all false. Prints nothing, throws

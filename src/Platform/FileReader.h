@@ -5,14 +5,17 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/FileState.h"
+
 namespace CorvaneLib {
 
-// The readers' one way to the system's files: a whole file, a file's first
-// line, a directory's entries. Every path is a root and a name: the root is
-// "" on Linux, "\\?\unix" or "Z:" under Wine (System::linux_files_root), or a
+// The one way to the system's files, for the readers, the machine report and
+// the probe: a whole file, a file's first line, a file up to a limit with the
+// reason when it has no bytes, a directory's entries. Every path is a root and a name: the root is
+// "" on Linux, "\\?\unix" or "Z:" under Wine (WineCheck::linux_files_root), or a
 // test's fixture directory, passed down by the caller; names use forward
 // slashes ("/proc/cpuinfo"). There is one implementation per operating
-// system, chosen when the library is built: Posix/FileReader.cpp and
+// system, chosen when the library is built: Linux/FileReader.cpp and
 // Win32/FileReader.cpp. Both keep the same rules: only regular files are
 // read, and not one byte of anything else, so that a read never blocks and
 // never runs forever (a FIFO, device or directory counts as a file that
@@ -33,6 +36,12 @@ public:
     // for the next read.
     bool read_under(std::string_view root, std::string_view name, bool first_line_only = false);
 
+    // Reads `path` as read() does, but never more than `largest` bytes: one
+    // more makes it TOO_LARGE, and reading stops there. When there are no
+    // bytes, says why: ABSENT (nothing there), UNREADABLE, NOT_REGULAR
+    // (something other than a regular file, never read) or TOO_LARGE.
+    FileState read_at_most(const std::string& path, std::size_t largest);
+
     // The bytes of the last successful read.
     std::string_view text() const { return std::string_view(buffer_.data(), size_); }
 
@@ -48,11 +57,15 @@ private:
     // Reads the file that `path` (NUL-terminated) names, relative to the
     // directory `directory` when that is not NO_DIRECTORY (POSIX: a
     // descriptor; Win32 builds whole paths and never passes one).
+    // READ, or why not (see read_at_most); Win32 finds out whether a path
+    // that does not open is a directory only `with_reason`.
     static const std::intptr_t NO_DIRECTORY = -1;
-    bool read_file(std::intptr_t directory, const char* path, bool first_line_only);
+    static const std::size_t NO_LIMIT = static_cast<std::size_t>(-1);
+    FileState read_file(std::intptr_t directory, const char* path, bool first_line_only,
+                        std::size_t largest = NO_LIMIT, bool with_reason = false);
 
     // Reads the open file `file` (a descriptor, or a HANDLE) and closes it.
-    bool read_open_file(std::intptr_t file, bool first_line_only);
+    FileState read_open_file(std::intptr_t file, bool first_line_only, std::size_t largest);
 
     std::vector<char> buffer_;
     std::size_t size_ = 0;
@@ -93,13 +106,24 @@ public:
     // dangling link, or a failed test, counts as nothing.
     bool exists(const char* relative);
 
+    // The names in the directory `path`, "." and ".." left out, in no order;
+    // READ when listed, else why not: ABSENT, UNREADABLE, or NOT_REGULAR
+    // (something other than a directory is there).
+    static FileState names_in(const std::string& path, std::vector<std::string>& names);
+
 private:
+    // Why the directory `path`, which this listing found MISSING, is not
+    // there to list: ABSENT, UNREADABLE or NOT_REGULAR.
+    FileState why_missing(const std::string& path) const;
+
     FileReader& file_;
     State state_ = State::MISSING;
     bool cut_short_ = false;
     bool ended_ = false;
-    // POSIX: the directory's descriptor. Win32: the search handle.
+    // POSIX: the directory's descriptor, and the error that kept it from
+    // opening for listing. Win32: the search handle.
     std::intptr_t handle_ = -1;
+    int error_ = 0;
     // POSIX: the entries of the last getdents64 call, and where next() is in
     // them. Win32: the search's current entry, and its name in UTF-8.
     alignas(8) char entries_[4096];

@@ -10,7 +10,7 @@ HardwareFacts HardwareReader::read(const std::string& root) {
     {
         FileReader& file = FileReader::for_this_thread();
         // A file that cannot be read leaves an empty text: no device.
-        file.read_under(root, "/proc/bus/input/devices");
+        file.read_under(root, InputDevicesReader::PATH);
         InputDevicesReader::parse_devices(file.text(), facts.inputs);
         file.trim();
     }

@@ -13,6 +13,14 @@
 
 namespace CorvaneLib {
 
+const char* const InputDevicesReader::PATH = "/proc/bus/input/devices";
+
+namespace {
+const char* const INPUT_FILES[] = {InputDevicesReader::PATH};
+}  // namespace
+
+const ReadFiles InputDevicesReader::FILES = {INPUT_FILES, 1, nullptr, nullptr, 0, nullptr};
+
 using namespace KernelBitmap;
 using namespace TextRules;
 
@@ -231,7 +239,7 @@ bool has_internal_bus(std::string_view text) {
 InputPeripherals InputDevicesReader::read(const std::string& root) {
     FileReader& file = FileReader::for_this_thread();
     // A file that cannot be read leaves an empty text, which has no device.
-    file.read_under(root, "/proc/bus/input/devices");
+    file.read_under(root, PATH);
     const InputPeripherals found = parse(file.text());
     file.trim();
     return found;

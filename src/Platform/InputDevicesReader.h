@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/ReadFiles.h"
+
 namespace CorvaneLib {
 
 // Which kinds of external input device are attached.
@@ -30,6 +32,10 @@ struct InputDevice {
 // separated by blank lines.
 class InputDevicesReader {
 public:
+    // The file read: "/proc/bus/input/devices".
+    static const char* const PATH;
+    static const ReadFiles FILES;
+
     // Reads root + "/proc/bus/input/devices". A file that cannot be read gives
     // all false. Prints nothing.
     static InputPeripherals read(const std::string& root);

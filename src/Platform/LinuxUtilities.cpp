@@ -1,9 +1,11 @@
 #include "Platform/LinuxUtilities.h"
 
+#include "Platform/BatteryReader.h"
+#include "Platform/CpuInfoReader.h"
 #include "Platform/DrmReader.h"
 #include "Platform/InputDevicesReader.h"
-#include "Platform/PathPrefix.h"
-#include "Platform/WineUtilities.h"
+#include "Platform/OsReleaseReader.h"
+#include "Platform/WineCheck.h"
 
 namespace CorvaneLib {
 
@@ -11,32 +13,34 @@ LinuxUtilities::~LinuxUtilities() = default;
 
 bool LinuxUtilities::is_linux() { return true; }
 
-std::shared_ptr<FCPUInfo> LinuxUtilities::get_cpu_info() { return WineUtilities::get_cpu_info(); }
+std::shared_ptr<FCPUInfo> LinuxUtilities::get_cpu_info() {
+    return CpuInfoReader::read(WineCheck::files_root());
+}
 
 std::shared_ptr<FBattery> LinuxUtilities::get_battery_status() {
-    return WineUtilities::get_battery_status();
+    return BatteryReader::read(WineCheck::files_root());
 }
 
 std::shared_ptr<FOSVerInfo> LinuxUtilities::get_os_version() {
-    return WineUtilities::get_linux_info();
+    return OsReleaseReader::read(WineCheck::files_root());
 }
 
 bool LinuxUtilities::get_is_external_monitor_connected() {
-    return DrmReader::read(path_prefix()).external_connected;
+    return DrmReader::read(WineCheck::files_root()).external_connected;
 }
 
 bool LinuxUtilities::get_is_steam_deck_native_resolution() {
-    return !DrmReader::read(path_prefix()).external_shown;
+    return !DrmReader::read(WineCheck::files_root()).external_shown;
 }
 
 bool LinuxUtilities::get_keyboard_detected() {
-    return InputDevicesReader::read(path_prefix()).keyboard;
+    return InputDevicesReader::read(WineCheck::files_root()).keyboard;
 }
 
-bool LinuxUtilities::get_mouse_detected() { return InputDevicesReader::read(path_prefix()).mouse; }
+bool LinuxUtilities::get_mouse_detected() { return InputDevicesReader::read(WineCheck::files_root()).mouse; }
 
 bool LinuxUtilities::get_external_controller_detected() {
-    return InputDevicesReader::read(path_prefix()).controller;
+    return InputDevicesReader::read(WineCheck::files_root()).controller;
 }
 
 }  // namespace CorvaneLib

@@ -6,6 +6,14 @@
 
 namespace CorvaneLib {
 
+namespace {
+// A container's host first, then the os-release standard's two places.
+const char* const OS_RELEASE_FILES[] = {"/run/host/os-release", "/etc/os-release",
+                                        "/usr/lib/os-release"};
+}  // namespace
+
+const ReadFiles OsReleaseReader::FILES = {OS_RELEASE_FILES, 3, nullptr, nullptr, 0, nullptr};
+
 using namespace TextRules;
 
 namespace {
@@ -37,9 +45,9 @@ std::shared_ptr<FOSVerInfo> OsReleaseReader::read(const std::string& root) {
     // directory in its place falls back without waiting. Otherwise the
     // os-release standard: /usr/lib/os-release stands in for a missing /etc
     // one. When none can be read, the text is empty.
-    if (!file.read_under(root, "/run/host/os-release") &&
-        !file.read_under(root, "/etc/os-release")) {
-        file.read_under(root, "/usr/lib/os-release");
+    if (!file.read_under(root, OS_RELEASE_FILES[0]) &&
+        !file.read_under(root, OS_RELEASE_FILES[1])) {
+        file.read_under(root, OS_RELEASE_FILES[2]);
     }
     parse(file.text(), *info);
     file.trim();

@@ -5,12 +5,16 @@
 #include <string_view>
 
 #include "FOSVerInfo.h"
+#include "Platform/ReadFiles.h"
 
 namespace CorvaneLib {
 
 // The os-release file: "KEY=value" lines, values optionally in double quotes.
 class OsReleaseReader {
 public:
+    // The files read: the os-release files, in the order tried.
+    static const ReadFiles FILES;
+
     // Reads the host's root + "/run/host/os-release" when it reads as a
     // regular file (inside a container); otherwise root + "/etc/os-release",
     // or root + "/usr/lib/os-release" when that cannot be read (see

@@ -9,6 +9,21 @@
 
 namespace CorvaneLib {
 
+namespace {
+// The members read of a built-in panel.
+const char* const STATUS = "/status";
+const char* const MODES = "/modes";
+const char* const EDID = "/edid";
+const char* const MEMBERS[] = {STATUS, MODES, EDID};
+
+bool is_panel_connector(std::string_view name) {
+    std::string_view type;
+    return DrmReader::connector_type(name, type) && PanelReader::is_panel(type);
+}
+}  // namespace
+
+const ReadFiles PanelReader::FILES = {nullptr, 0, DrmReader::DRM, MEMBERS, 3, is_panel_connector};
+
 using namespace TextRules;
 
 namespace {
@@ -50,7 +65,7 @@ PanelFacts PanelReader::read(const std::string& root) {
     PanelFacts panel;
     FileReader& file = FileReader::for_this_thread();
     {
-        DirectoryListing directory(file, root, "/sys/class/drm");
+        DirectoryListing directory(file, root, DrmReader::DRM);
         if (directory.state() == DirectoryListing::State::MISSING) return panel;
         for (const char* name = directory.next(); name != nullptr; name = directory.next()) {
             std::string_view type;
@@ -58,7 +73,7 @@ PanelFacts PanelReader::read(const std::string& root) {
             if (panel.present && std::strcmp(name, panel.connector.c_str()) >= 0) continue;
             const std::string entry = name;  // the name is overwritten by the next read
             EntryPath path(entry);
-            if (!directory.read(path.member("/status"), true) ||
+            if (!directory.read(path.member(STATUS), true) ||
                 first_line(file.text()) != "connected") {
                 continue;
             }
@@ -67,10 +82,10 @@ PanelFacts PanelReader::read(const std::string& root) {
         }
         if (panel.present) {
             EntryPath path(panel.connector);
-            if (directory.read(path.member("/modes"), true)) {
+            if (directory.read(path.member(MODES), true)) {
                 parse_mode(first_line(file.text()), panel.width, panel.height);
             }
-            if (directory.read(path.member("/edid"), false)) {
+            if (directory.read(path.member(EDID), false)) {
                 panel.edid = EdidDecoder::decode(file.text());
             }
         }

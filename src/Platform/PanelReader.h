@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Platform/EdidDecoder.h"
+#include "Platform/ReadFiles.h"
 
 namespace CorvaneLib {
 
@@ -23,6 +24,9 @@ struct PanelFacts {
 // several.
 class PanelReader {
 public:
+    // The files read: "/sys/class/drm" and the members of the built-in panels.
+    static const ReadFiles FILES;
+
     // Lists root + "/sys/class/drm", then reads the panel connector's
     // "status", "modes" and "edid". No panel: present false. Prints nothing,
     // throws nothing but std::bad_alloc.

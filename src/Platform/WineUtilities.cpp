@@ -5,18 +5,14 @@
 #include "Platform/BatteryReader.h"
 #include "Platform/CpuInfoReader.h"
 #include "Platform/OsReleaseReader.h"
-#include "Platform/PathPrefix.h"
-#include "Platform/System.h"
+#include "Platform/WineCheck.h"
 
 namespace CorvaneLib {
 
 bool force_detect_wine = false;
 
 bool WineUtilities::is_wine_present() {
-    // The static keeps it computed once, safely across threads (and fixed to
-    // false in the Linux build).
-    static const bool isWine = System::wine_present();
-    return isWine;
+    return WineCheck::present();
 }
 
 bool WineUtilities::force_detect_wine_presence() {
@@ -25,15 +21,15 @@ bool WineUtilities::force_detect_wine_presence() {
 }
 
 std::shared_ptr<FCPUInfo> WineUtilities::get_cpu_info() {
-    return CpuInfoReader::read(path_prefix());
+    return CpuInfoReader::read(WineCheck::files_root());
 }
 
 std::shared_ptr<FBattery> WineUtilities::get_battery_status() {
-    return BatteryReader::read(path_prefix());
+    return BatteryReader::read(WineCheck::files_root());
 }
 
 std::shared_ptr<FOSVerInfo> WineUtilities::get_linux_info() {
-    return OsReleaseReader::read(path_prefix());
+    return OsReleaseReader::read(WineCheck::files_root());
 }
 
 }  // namespace CorvaneLib

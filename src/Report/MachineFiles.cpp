@@ -1,36 +1,62 @@
 #include "Report/MachineFiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
+#include "Platform/BatteryReader.h"
+#include "Platform/CpuInfoReader.h"
 #include "Platform/DmiReader.h"
 #include "Platform/DrmReader.h"
+#include "Platform/FileReader.h"
+#include "Platform/InputDevicesReader.h"
+#include "Platform/OsReleaseReader.h"
 #include "Platform/PanelReader.h"
 #include "Platform/TextRules.h"
 #include "Report/Privacy.h"
-#include "Report/ReportSystem.h"
 
 namespace CorvaneLib {
 
 namespace {
 
-// The members of a power-supply entry and of a display connector that the
-// readers look at.
-const char* const POWER_SUPPLY_MEMBERS[] = {"type",    "scope",  "online",
-                                            "present", "status", "capacity"};
-const char* const CONNECTOR_MEMBERS[] = {"status", "enabled"};
-// A built-in panel's, which the hardware record reads.
-const char* const PANEL_MEMBERS[] = {"status", "modes", "edid"};
+// The report's own file, for its "system" object: the container's manager.
+const char* const REPORT_FILES[] = {"/run/host/container-manager"};
+const ReadFiles REPORT = {REPORT_FILES, 1, nullptr, nullptr, 0, nullptr};
 
-const char* const POWER_SUPPLY = "/sys/class/power_supply";
+// Every reader's files, in the order the report shows them: the processor,
+// the os-release files, the report's own, the power supplies, the display
+// connectors (the built-in panel's with them), the input devices, the
+// firmware's names.
+const ReadFiles* const READERS[] = {&CpuInfoReader::FILES,     &OsReleaseReader::FILES,
+                                    &REPORT,                   &BatteryReader::FILES,
+                                    &DrmReader::FILES,         &PanelReader::FILES,
+                                    &InputDevicesReader::FILES, &DmiReader::FILES};
 
-// The files read before the listed directories and after them: the
-// processor, a container's host first, then the os-release standard's two
-// places, the container's manager; the input devices (the firmware's names
-// follow them).
-const char* const FIRST_FILES[] = {"/proc/cpuinfo", "/run/host/os-release", "/etc/os-release",
-                                   "/usr/lib/os-release", "/run/host/container-manager"};
-const char* const LAST_FILES[] = {"/proc/bus/input/devices"};
+// The members of the entry `name` that the readers listing `directory` read.
+std::vector<const char*> members_of(const char* directory, const std::string& name) {
+    std::vector<const char*> members;
+    for (const ReadFiles* reader : READERS) {
+        if (reader->directory == nullptr || std::strcmp(reader->directory, directory) != 0) continue;
+        if (reader->looks_at != nullptr && !reader->looks_at(name)) continue;
+        for (std::size_t i = 0; i < reader->member_count; ++i) {
+            const char* member = reader->members[i];
+            const auto same = [member](const char* m) { return std::strcmp(m, member) == 0; };
+            if (std::none_of(members.begin(), members.end(), same)) members.push_back(member);
+        }
+    }
+    return members;
+}
+
+// Whether a reader before READERS[index] lists the same directory.
+bool listed_before(std::size_t index) {
+    for (std::size_t i = 0; i < index; ++i) {
+        if (READERS[i]->directory != nullptr &&
+            std::strcmp(READERS[i]->directory, READERS[index]->directory) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // What listing root + path found: its state and the names, sorted.
 struct Listing {
@@ -40,7 +66,7 @@ struct Listing {
 
 Listing list(const std::string& root, const std::string& path) {
     Listing listing;
-    listing.state = ReportSystem::list_directory(root + path, listing.names);
+    listing.state = DirectoryListing::names_in(root + path, listing.names);
     std::sort(listing.names.begin(), listing.names.end());
     return listing;
 }
@@ -65,8 +91,7 @@ public:
     // Lists `path` and reads the members that `members_of` gives each entry.
     // The entries are shown by their names with hardware addresses replaced;
     // a power supply that is a device's own battery by a stand-in.
-    void directory(const std::string& path,
-                   std::vector<const char*> (*members_of)(const std::string& name)) {
+    void directory(const char* path) {
         Listing listing = list(root_, path);
         ReportedDirectory reported{path, listing.state, {}, 0};
         std::vector<std::string> names;
@@ -79,9 +104,9 @@ public:
             names.push_back(name);
         }
         std::vector<bool> device_scope(names.size(), false);
-        if (path == POWER_SUPPLY) {
+        if (std::strcmp(path, BatteryReader::FILES.directory) == 0) {
             for (std::size_t i = 0; i < names.size(); ++i) {
-                device_scope[i] = has_device_scope(path + "/" + names[i]);
+                device_scope[i] = has_device_scope(std::string(path) + "/" + names[i]);
             }
         }
         const std::vector<std::string> shown =
@@ -93,8 +118,9 @@ public:
                   [&](std::size_t a, std::size_t b) { return shown[a] < shown[b]; });
         for (std::size_t i : order) {
             reported.names.push_back(shown[i]);
-            for (const char* member : members_of(names[i])) {
-                file(path + "/" + shown[i] + "/" + member, path + "/" + names[i] + "/" + member);
+            for (const char* member : members_of(path, names[i])) {
+                const std::string listed = std::string(path) + "/";
+                file(listed + shown[i] + member, listed + names[i] + member);
             }
         }
         result_.directories.push_back(std::move(reported));
@@ -117,21 +143,6 @@ private:
     MachineFiles result_;
 };
 
-std::vector<const char*> power_supply_members(const std::string&) {
-    return {std::begin(POWER_SUPPLY_MEMBERS), std::end(POWER_SUPPLY_MEMBERS)};
-}
-
-// The files the display reader opens of the external connectors, and those
-// the hardware record opens of a built-in panel.
-std::vector<const char*> connector_members(const std::string& name) {
-    std::string_view type;
-    if (!DrmReader::connector_type(name, type)) return {};
-    if (DrmReader::is_external(type))
-        return {std::begin(CONNECTOR_MEMBERS), std::end(CONNECTOR_MEMBERS)};
-    if (PanelReader::is_panel(type)) return {std::begin(PANEL_MEMBERS), std::end(PANEL_MEMBERS)};
-    return {};
-}
-
 }  // namespace
 
 const char* state_name(FileState state, bool directory) {
@@ -152,24 +163,30 @@ const char* state_name(FileState state, bool directory) {
 
 FileState MachineFiles::read_file(const std::string& path, std::size_t largest,
                                   std::string& bytes) {
-    return ReportSystem::read_file(path, largest, bytes);
+    // A reader of its own: the report's large files leave no large buffer
+    // with the thread's reader.
+    FileReader reader;
+    const FileState state = reader.read_at_most(path, largest);
+    bytes.assign(reader.text().data(), reader.text().size());
+    return state;
 }
 
 MachineFiles MachineFiles::collect(const std::string& root, std::size_t largest) {
     Collector collect(root, largest);
-    for (const char* path : FIRST_FILES) collect.file(path);
-    collect.directory(POWER_SUPPLY, power_supply_members);
-    collect.directory("/sys/class/drm", connector_members);
-    for (const char* path : LAST_FILES) collect.file(path);
-    // The firmware's names; never a serial number's file.
-    for (const char* name : DmiReader::STRING_FILES) collect.file(name);
+    for (std::size_t i = 0; i < std::size(READERS); ++i) {
+        const ReadFiles& reader = *READERS[i];
+        for (std::size_t f = 0; f < reader.file_count; ++f) collect.file(reader.files[f]);
+        if (reader.directory != nullptr && !listed_before(i)) collect.directory(reader.directory);
+    }
     return collect.take();
 }
 
 std::size_t MachineFiles::most_files() {
-    return std::size(FIRST_FILES) + std::size(LAST_FILES) + std::size(DmiReader::STRING_FILES) +
-           MOST_ENTRIES * (std::size(POWER_SUPPLY_MEMBERS) +
-                           std::max(std::size(CONNECTOR_MEMBERS), std::size(PANEL_MEMBERS)));
+    std::size_t most = 0;
+    for (const ReadFiles* reader : READERS) {
+        most += reader->file_count + MOST_ENTRIES * reader->member_count;
+    }
+    return most;
 }
 
 const ReportedFile* MachineFiles::find(const std::string& path) const {

@@ -4,17 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace CorvaneLib {
+#include "Platform/FileState.h"
 
-// What a path held when the report read it.
-enum class FileState {
-    READ,         // a regular file, read whole; a directory, listed
-    ABSENT,       // nothing there
-    UNREADABLE,   // there, but it could not be opened or read
-    NOT_REGULAR,  // a FIFO, a device, a directory where a file was expected (or
-                  // the other way round): never opened for reading
-    TOO_LARGE,    // more bytes than the report has room for
-};
+namespace CorvaneLib {
 
 // The report's word for a state: "absent", "unreadable", "not a regular
 // file", "not a directory" (for a directory) or "too large"; "" for READ.

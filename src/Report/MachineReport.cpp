@@ -1,16 +1,10 @@
 #include "Report/MachineReport.h"
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
-#include <vector>
 
-#include "Console.h"
-#include "CorvaneLib.h"
-#include "DockCriteria.h"
-#include "Platform/PathPrefix.h"
-#include "Platform/System.h"
-#include "Platform/SystemRoot.h"
+#include <CorvaneLib/CorvaneVersion.h>
+
 #include "Platform/TextRules.h"
 #include "Report/JsonWriter.h"
 #include "Report/MachineFiles.h"
@@ -19,43 +13,6 @@
 namespace CorvaneLib {
 
 namespace {
-
-// Every answer, asked once, with the texts they produced.
-struct Answers {
-    bool is_linux = false;
-    bool is_wine = false;
-    bool is_docked = false;
-    std::unique_ptr<FDevice> device;
-    std::unique_ptr<FBattery> battery;
-    std::unique_ptr<FCPUInfo> cpu;
-    std::unique_ptr<FOSVerInfo> os;
-    std::vector<std::string> flags;  // sorted
-    FDockSignals dock;
-    std::unique_ptr<FHardware> hardware;
-    std::vector<Console::Capture::Text> texts;
-    bool texts_lost = false;
-};
-
-Answers ask_everything(IPlatformUtilities& platform) {
-    Answers answers;
-    Console::Capture capture;
-    answers.is_linux = get_is_linux();
-    answers.is_wine = get_is_wine();
-    answers.device.reset(get_device_info());
-    answers.is_docked = get_is_docked();
-    answers.battery.reset(get_battery_status());
-    answers.cpu.reset(get_cpu_info());
-    answers.os.reset(get_os_version());
-    read_dock_signals(platform, answers.dock);  // silent
-    answers.hardware.reset(get_hardware_info());  // silent
-    if (answers.cpu) {
-        for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
-        std::sort(answers.flags.begin(), answers.flags.end());
-    }
-    answers.texts = capture.texts();
-    answers.texts_lost = capture.lost_any();
-    return answers;
-}
 
 // A criterion's key in "dock": its label with '_' for blanks and dashes
 // ("non-native resolution" is "non_native_resolution").
@@ -67,8 +24,8 @@ std::string dock_key(const char* label) {
     return key;
 }
 
-std::string kernel_release() {
-    if (const std::string* replayed = SystemRoot::replayed_kernel_release()) return *replayed;
+std::string kernel_release(const MachineSource& source) {
+    if (source.replayed_kernel_release != nullptr) return *source.replayed_kernel_release;
     return ReportSystem::kernel_release();
 }
 
@@ -95,7 +52,7 @@ void write_text(JsonWriter& json, const char* key, const FString& value, const L
     json.string(cut(value.view(), limits));
 }
 
-void write_answers(JsonWriter& json, const Answers& a, const Limits& limits) {
+void write_answers(JsonWriter& json, const MachineAnswers& a, const Limits& limits) {
     json.key("answers");
     json.begin_object();
     json.key("linux");
@@ -216,7 +173,7 @@ void write_answers(JsonWriter& json, const Answers& a, const Limits& limits) {
     json.end_object();
 }
 
-void write_texts(JsonWriter& json, const Answers& a, const Limits& limits) {
+void write_texts(JsonWriter& json, const MachineAnswers& a, const Limits& limits) {
     json.key("texts");
     json.begin_array();
     const std::size_t count = std::min(a.texts.size(), limits.most_items);
@@ -231,21 +188,11 @@ void write_texts(JsonWriter& json, const Answers& a, const Limits& limits) {
     json.end_array();
 }
 
-// Where the answers came from: the Linux machine's files (under Wine, with
-// the root they were read through), or the Windows API. A replay stands for
-// the Linux machine it recorded.
-std::string answered_by() {
-    if (SystemRoot::replayed_directory() != nullptr) return "linux";
-    const char* root = System::linux_files_root();
-    if (root == nullptr) return "windows";
-    return *root == '\0' ? "linux" : std::string("linux via ") + root;
-}
-
-void write_system(JsonWriter& json, const MachineFiles& files) {
+void write_system(JsonWriter& json, const MachineSource& source, const MachineFiles& files) {
     json.key("system");
     json.begin_object();
     json.key("kernel");
-    json.string(kernel_release());
+    json.string(kernel_release(source));
     json.key("container_manager");
     const ReportedFile* manager = files.find("/run/host/container-manager");
     if (manager != nullptr && manager->state == FileState::READ) {
@@ -254,7 +201,7 @@ void write_system(JsonWriter& json, const MachineFiles& files) {
         json.null();
     }
     json.key("answered_by");
-    json.string(answered_by());
+    json.string(source.answered_by);
     // The Wine the Windows build runs under; null natively (the Linux
     // library is never loaded by Wine itself).
     json.key("wine");
@@ -372,14 +319,15 @@ void write_files(JsonWriter& json, const MachineFiles& files, std::size_t room) 
     json.end_object();
 }
 
-std::string write_report(const Answers& answers, const MachineFiles& files, const Limits& limits) {
+std::string write_report(const MachineAnswers& answers, const MachineSource& source,
+                         const MachineFiles& files, const Limits& limits) {
     JsonWriter json;
     json.begin_object();
     json.key("format");
     json.integer(1);
     json.key("version");
     json.string(CORVANE_VERSION_STRING);
-    write_system(json, files);
+    write_system(json, source, files);
     write_answers(json, answers, limits);
     write_texts(json, answers, limits);
     if (limits.most_items != WHOLE.most_items) {
@@ -389,6 +337,12 @@ std::string write_report(const Answers& answers, const MachineFiles& files, cons
     if (answers.texts_lost) {  // out of memory while keeping a text
         json.key("texts_incomplete");
         json.boolean(true);
+    }
+    if (!source.linux_files) {
+        // Windows itself: the answers came from its API, and no Linux file
+        // was read for them (nor, here, for the report).
+        json.key("files_left_out");
+        json.string("the Windows API answered, not the Linux files");
     }
     write_directories(json, files);
     // The closing brackets and the final line break.
@@ -401,12 +355,12 @@ std::string write_report(const Answers& answers, const MachineFiles& files, cons
 
 }  // namespace
 
-std::string MachineReport::build(IPlatformUtilities& platform) {
-    const Answers answers = ask_everything(platform);
-    const MachineFiles files = MachineFiles::collect(path_prefix(), MOST_BYTES);
+std::string MachineReport::build(const MachineAnswers& answers, const MachineSource& source) {
+    const MachineFiles files =
+        source.linux_files ? MachineFiles::collect(source.root, MOST_BYTES) : MachineFiles();
 
-    std::string report = write_report(answers, files, WHOLE);
-    if (report.size() > MOST_BYTES) report = write_report(answers, files, SHORTENED);
+    std::string report = write_report(answers, source, files, WHOLE);
+    if (report.size() > MOST_BYTES) report = write_report(answers, source, files, SHORTENED);
     if (report.size() > MOST_BYTES) {
         // Only listings of huge hostile directories get here: the answers
         // and files cannot be shown within the limit at all.

@@ -1,26 +1,14 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <vector>
-
-#include "Report/MachineFiles.h"
 
 namespace CorvaneLib {
 
-// What the machine report needs of the operating system, apart from the
-// readers' own file access: a file's bytes with the reason when there are
-// none, a directory's names, and the kernel's release. One implementation
-// per operating system (Posix/ReportSystem.cpp on Linux).
+// What the machine report needs of the operating system besides its files
+// (which it reads through FileReader.h): the kernel's release and Wine's
+// version. One implementation per operating system (Linux/ReportSystem.cpp
+// on Linux).
 namespace ReportSystem {
-
-// Reads `path` whole without blocking: only a regular file is read, at most
-// `largest` bytes (one more makes it TOO_LARGE, and reading stops there).
-FileState read_file(const std::string& path, std::size_t largest, std::string& bytes);
-
-// The names in the directory `path`, "." and ".." left out, in no order;
-// READ when listed, else why not (NOT_REGULAR: something else is there).
-FileState list_directory(const std::string& path, std::vector<std::string>& names);
 
 // The running kernel's release (uname's), "" when unknown. Nothing else
 // uname tells (the host's name among it) is taken.

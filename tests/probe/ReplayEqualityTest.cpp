@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Machines.h"
-#include "Platform/SystemRoot.h"
+#include "PlatformChoice.h"
 #include "ReplayTree.h"
 #include "TempDir.h"
 
@@ -53,7 +53,7 @@ const std::string& root_link() {
     static const std::string link = [] {
         std::string pattern = (fs::temp_directory_path() / "corvane-equality-XXXXXX").string();
         const std::string dir = ::mkdtemp(&pattern[0]) != nullptr ? pattern : "";
-        CorvaneLib::SystemRoot::replay(dir + "/root", "6.1.0-test");
+        CorvaneLib::replay_machine(dir + "/root", "6.1.0-test");
         return dir + "/root";
     }();
     return link;

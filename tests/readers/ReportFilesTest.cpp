@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Console.h"
-#include "Platform/SystemRoot.h"
+#include "PlatformChoice.h"
 #include "Report/MachineFiles.h"
 #include "Report/MachineReport.h"
 #include "TempDir.h"
@@ -201,7 +201,7 @@ std::string cpuinfo_block(int n, const std::string& flags) {
 }
 
 std::string report_on(const TempDir& root) {
-    CorvaneLib::SystemRoot::replay(root.path(), "6.1.0-test");
+    CorvaneLib::replay_machine(root.path(), "6.1.0-test");
     if (!CorvaneLib::CV_Init()) return "";
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -260,7 +260,7 @@ TEST(ReportLimit, TwoThreadsAtOnceGiveTheSameReport) {
     TempDir root;
     root.write("proc/cpuinfo", cpuinfo_block(0, "fpu sse2"));
     root.write("etc/os-release", "NAME=SteamOS\nVARIANT_ID=steamdeck\n");
-    CorvaneLib::SystemRoot::replay(root.path(), "6.1.0-test");
+    CorvaneLib::replay_machine(root.path(), "6.1.0-test");
     ASSERT_TRUE(CorvaneLib::CV_Init());
     std::string reports[2];
     std::thread first([&] { reports[0] = CorvaneLib::get_machine_report().c_str(); });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DockCriteria.h"
+#include "LibraryPlatform.h"
 #include "FakePlatform.h"
 #include "MountNamespace.h"
 

@@ -93,7 +93,9 @@ TEST(Init, BannerAndPlatformObject) {
     ASSERT_TRUE(PlatformUtilities);
     EXPECT_EQ(PlatformUtilities.get(), IPlatformUtilities::GetInstance().get());
     IPlatformUtilities& instance = *PlatformUtilities;
-    EXPECT_EQ(typeid(instance), typeid(LinuxUtilities));
+    // A LinuxUtilities that a host may use as one (the library's own Linux
+    // platform, which reads below the root it was made with).
+    EXPECT_NE(dynamic_cast<LinuxUtilities*>(&instance), nullptr);
     EXPECT_STREQ(version::ToString().c_str(), CORVANE_PROJECT_VERSION);
 }
 

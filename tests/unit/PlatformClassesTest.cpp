@@ -170,7 +170,9 @@ TEST(IPlatformUtilities, GetInstanceIsOneLinuxObject) {
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(first.get(), second.get());
     IPlatformUtilities& instance = *first;
-    EXPECT_EQ(typeid(instance), typeid(LinuxUtilities));
+    // A LinuxUtilities that a host may use as one (the library's own Linux
+    // platform, which reads below the root it was made with).
+    EXPECT_NE(dynamic_cast<LinuxUtilities*>(&instance), nullptr);
 }
 
 // --- console sink, narrow and in this process ------------------------------

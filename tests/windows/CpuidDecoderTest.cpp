@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Platform/CpuInfoReader.h"
-#include "Platform/Windows/CpuidDecoder.h"
-#include "Platform/Windows/CpuidInstruction.h"
+#include "Platform/NativeWindows/CpuidDecoder.h"
+#include "Platform/NativeWindows/CpuidInstruction.h"
 
 using namespace CorvaneLib;
 

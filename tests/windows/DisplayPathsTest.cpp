@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Windows/DisplayPaths.h"
+#include "Platform/NativeWindows/DisplayPaths.h"
 
 using CorvaneLib::DisplayOutputs;
 using CorvaneLib::DisplayPath;

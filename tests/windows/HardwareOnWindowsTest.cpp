@@ -11,7 +11,7 @@
 
 #include "Handhelds.h"
 #include "Hardware.h"
-#include "Platform/Windows/WindowsUtilities.h"
+#include "Platform/NativeWindows/WindowsUtilities.h"
 
 using namespace CorvaneLib;
 

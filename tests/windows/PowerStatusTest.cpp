@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Platform/Windows/PowerStatus.h"
+#include "Platform/NativeWindows/PowerStatus.h"
 
 using CorvaneLib::FBattery;
 using CorvaneLib::PowerStatus;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/Windows/ProcessorTopology.h"
+#include "Platform/NativeWindows/ProcessorTopology.h"
 
 using CorvaneLib::CoreCounts;
 using CorvaneLib::ProcessorTopology;

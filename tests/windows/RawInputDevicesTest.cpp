@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Windows/RawInputDevices.h"
+#include "Platform/NativeWindows/RawInputDevices.h"
 
 using namespace CorvaneLib;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Windows/SmbiosTable.h"
+#include "Platform/NativeWindows/SmbiosTable.h"
 
 using CorvaneLib::FirmwareStrings;
 using CorvaneLib::SmbiosTable;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Windows/ProcessorTopology.h"
-#include "Platform/Windows/WindowsUtilities.h"
+#include "Platform/NativeWindows/ProcessorTopology.h"
+#include "Platform/NativeWindows/WindowsUtilities.h"
 
 using namespace CorvaneLib;
 using testing::internal::CaptureStdout;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Platform/Windows/WindowsVersion.h"
+#include "Platform/NativeWindows/WindowsVersion.h"
 
 using CorvaneLib::FOSVerInfo;
 using CorvaneLib::WindowsVersion;

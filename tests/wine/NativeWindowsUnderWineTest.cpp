@@ -19,8 +19,8 @@
 #include "Lines.h"
 #include "Machines.h"
 #include "MountNamespace.h"
-#include "Platform/Windows/CpuidDecoder.h"
-#include "Platform/Windows/CpuidInstruction.h"
+#include "Platform/NativeWindows/CpuidDecoder.h"
+#include "Platform/NativeWindows/CpuidInstruction.h"
 #include "TempDir.h"
 #include "Wine.h"
 
@@ -181,6 +181,11 @@ TEST_F(NativeWindowsUnderWine, TheShippedDllAnswersFromWindowsWhereNoLinuxFileIs
         break;
     }
     EXPECT_NE(report_text.find("\"answered_by\": \"windows\""), std::string::npos) << report_text;
+    // It reads no Linux path on the current drive, and says why.
+    EXPECT_NE(report_text.find("\"files_left_out\": \"the Windows API answered, not the Linux files\""),
+              std::string::npos)
+        << report_text;
+    EXPECT_EQ(report_text.find("/proc/cpuinfo"), std::string::npos) << report_text;
     EXPECT_EQ(shipped.err, native.err);
 }
 

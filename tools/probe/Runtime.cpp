@@ -1,34 +1,21 @@
 #include "Runtime.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string_view>
+
+#include "Platform/FileReader.h"
 
 namespace {
 
 const std::size_t MAX_SIZE = 64 * 1024;  // os-release files are a few hundred bytes
 
-// The bytes of a regular file, or false when it is missing or of another kind.
+// The bytes of a regular file, or false when it is missing, of another
+// kind, or larger than any os-release file.
 bool read_small_file(const std::string& path, std::string& bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    bytes.clear();
-    char buffer[4096];
-    while (bytes.size() < MAX_SIZE) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
+    CorvaneLib::FileReader reader;
+    if (reader.read_at_most(path, MAX_SIZE) != CorvaneLib::FileState::READ) return false;
+    bytes.assign(reader.text().data(), reader.text().size());
     return true;
 }
 

@@ -5,8 +5,8 @@
 // machine a report describes (--replay REPORT.json).
 //
 // It links the library's objects rather than the shared library: the replay
-// points the library's root at the rebuilt files through SystemRoot, which the
-// shared library does not export to hosts.
+// makes the library's platform object over the rebuilt files
+// (replay_machine), which the shared library does not export to hosts.
 #include <CorvaneLib/CorvaneLib.h>
 
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include "JsonReport.h"
 #include "MachineDump.h"
 #include "Options.h"
-#include "Platform/SystemRoot.h"
+#include "PlatformChoice.h"
 #include "ReplayTree.h"
 #include "Snapshot.h"
 #include "Terminal.h"
@@ -73,7 +73,10 @@ bool replay(const std::string& path, ReplayTree& tree) {
     for (const std::string& left_out : tree.not_rebuilt()) {
         complain(path + " does not hold " + left_out + "; the replay goes without it");
     }
-    CorvaneLib::SystemRoot::replay(tree.root(), tree.kernel_release());
+    if (!CorvaneLib::replay_machine(tree.root(), tree.kernel_release())) {
+        complain("the library's platform object was made before the replay");
+        return false;
+    }
     return true;
 }
 

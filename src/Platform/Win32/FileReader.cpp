@@ -1,5 +1,5 @@
 // The Win32 side of the file-access seam (FileReader.h). Under Wine the
-// Linux machine's files are reached below a root (System::linux_files_root):
+// Linux machine's files are reached below a root (WineCheck::linux_files_root):
 // "\\?\unix/proc/cpuinfo" or "Z:/proc/cpuinfo". The forward slashes become
 // backslashes in the UTF-16 path that Win32 gets: an ordinary path takes
 // either, a "\\?\" path would take a forward slash as part of a name.
@@ -66,51 +66,76 @@ std::wstring& wide_path() {
 // one the first ReadFile would make; the size is not asked (through Wine,
 // that costs more than the open itself), the file is read to its end.
 bool is_disk_file(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
+
+FileState state_of_error(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                   error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY
+               ? FileState::ABSENT
+               : FileState::UNREADABLE;
+}
 }  // namespace
 
 bool FileReader::read(const std::string& path, bool first_line_only) {
-    return read_file(NO_DIRECTORY, path.c_str(), first_line_only);
+    return read_file(NO_DIRECTORY, path.c_str(), first_line_only) == FileState::READ;
 }
 
-bool FileReader::read_file(std::intptr_t, const char* path, bool first_line_only) {
+FileState FileReader::read_file(std::intptr_t, const char* path, bool first_line_only,
+                                std::size_t largest, bool with_reason) {
     size_ = 0;
     std::wstring& wide = wide_path();
-    if (!to_wide(path, wide) || wide.empty()) return false;
+    if (!to_wide(path, wide) || wide.empty()) return FileState::ABSENT;
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    return read_open_file(reinterpret_cast<std::intptr_t>(file), first_line_only);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (!with_reason) return FileState::UNREADABLE;
+        const DWORD error = GetLastError();
+        // A directory does not open as a file.
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return FileState::NOT_REGULAR;
+        }
+        return state_of_error(error);
+    }
+    return read_open_file(reinterpret_cast<std::intptr_t>(file), first_line_only, largest);
 }
 
-bool FileReader::read_open_file(std::intptr_t handle, bool first_line_only) {
+FileState FileReader::read_open_file(std::intptr_t handle, bool first_line_only,
+                                     std::size_t largest) {
     HANDLE file = reinterpret_cast<HANDLE>(handle);
     if (!is_disk_file(file)) {
         CloseHandle(file);
-        return false;
+        return FileState::NOT_REGULAR;
     }
     if (buffer_.size() < INITIAL_SIZE) buffer_.resize(INITIAL_SIZE);
 
     // To the end of the file, whatever size it reports: /proc's files report
     // 0 through Wine, and reading "size bytes" would get nothing. A read that
-    // fails makes the file one that cannot be read.
-    bool ok = true;
+    // fails makes the file one that cannot be read. Never more than one byte
+    // past the limit is read.
+    const std::size_t most = largest == NO_LIMIT ? NO_LIMIT : largest + 1;
+    FileState state = FileState::READ;
     for (;;) {
         if (size_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-        const std::size_t room = buffer_.size() - size_;
+        std::size_t room = buffer_.size() - size_;
+        if (room > most - size_) room = most - size_;
         const DWORD ask = room > 0x40000000 ? 0x40000000 : static_cast<DWORD>(room);
         DWORD got = 0;
         if (!ReadFile(file, buffer_.data() + size_, ask, &got, nullptr)) {
-            ok = false;
+            state = FileState::UNREADABLE;
             break;
         }
         if (got == 0) break;
         const char* chunk = buffer_.data() + size_;
         size_ += got;
+        if (size_ > largest) {
+            state = FileState::TOO_LARGE;
+            break;
+        }
         if (first_line_only && std::memchr(chunk, '\n', got) != nullptr) break;
     }
     CloseHandle(file);
-    if (!ok) size_ = 0;
-    return ok;
+    if (state != FileState::READ) size_ = 0;
+    return state;
 }
 
 FileReader& FileReader::for_this_thread() {
@@ -199,7 +224,8 @@ bool DirectoryListing::read(const char* relative, bool first_line_only) {
     }
     const std::size_t length = path_.size();
     path_ += relative;
-    const bool read = file_.read_file(FileReader::NO_DIRECTORY, path_.c_str(), first_line_only);
+    const bool read = file_.read_file(FileReader::NO_DIRECTORY, path_.c_str(), first_line_only) ==
+                      FileState::READ;
     path_.resize(length);
     return read;
 }
@@ -213,6 +239,14 @@ bool DirectoryListing::exists(const char* relative) {
     path_.resize(length);
     // The attributes are those of the link's target; a dangling link has none.
     return converted && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+FileState DirectoryListing::why_missing(const std::string& path) const {
+    std::wstring& wide = wide_path();
+    if (!to_wide(path.c_str(), wide) || wide.empty()) return FileState::ABSENT;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return state_of_error(GetLastError());
+    return FileState::NOT_REGULAR;  // a file: the listing finds only directories
 }
 
 }  // namespace CorvaneLib

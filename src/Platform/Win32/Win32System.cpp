@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Platform/Win32/WindowsApi.h"
-#include "Platform/Windows/CpuidInstruction.h"
-#include "Platform/Windows/ProcessorTopology.h"
+#include "Platform/NativeWindows/CpuidInstruction.h"
+#include "Platform/NativeWindows/ProcessorTopology.h"
 
 namespace CorvaneLib {
 

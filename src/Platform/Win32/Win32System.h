@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Platform/Windows/WindowsSystem.h"
+#include "Platform/NativeWindows/WindowsSystem.h"
 
 namespace CorvaneLib {
 

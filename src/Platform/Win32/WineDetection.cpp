@@ -7,14 +7,14 @@
 //
 // Compiled with CORVANE_WINE_DETECTION_OFF, for a test build only, the answer
 // is always false: under Wine, that build takes the native Windows path.
-#include "Platform/System.h"
+#include "Platform/WineCheck.h"
 #include "Platform/Win32/WindowsApi.h"
 
 namespace CorvaneLib {
 
-namespace System {
+namespace {
 
-bool wine_present() {
+bool detect_wine() {
 #if defined(CORVANE_WINE_DETECTION_OFF)
     return false;
 #else
@@ -29,6 +29,12 @@ bool wine_present() {
 #endif
 }
 
-}  // namespace System
+}  // namespace
+
+// The static keeps it computed once, safely across threads.
+bool WineCheck::present() {
+    static const bool wine = detect_wine();
+    return wine;
+}
 
 }  // namespace CorvaneLib

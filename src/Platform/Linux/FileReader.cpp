@@ -50,18 +50,22 @@ bool reader_key(pthread_key_t& key) {
 }  // namespace
 
 bool FileReader::read(const std::string& path, bool first_line_only) {
-    return read_file(NO_DIRECTORY, path.c_str(), first_line_only);
+    return read_file(NO_DIRECTORY, path.c_str(), first_line_only) == FileState::READ;
 }
 
-bool FileReader::read_file(std::intptr_t directory, const char* path, bool first_line_only) {
+FileState FileReader::read_file(std::intptr_t directory, const char* path, bool first_line_only,
+                                std::size_t largest, bool) {
     size_ = 0;
     int fd = directory == NO_DIRECTORY ? ::open(path, OPEN_FLAGS)
                                        : ::openat(static_cast<int>(directory), path, OPEN_FLAGS);
-    if (fd < 0) return false;
-    return read_open_file(fd, first_line_only);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FileState::ABSENT : FileState::UNREADABLE;
+    }
+    return read_open_file(fd, first_line_only, largest);
 }
 
-bool FileReader::read_open_file(std::intptr_t file, bool first_line_only) {
+FileState FileReader::read_open_file(std::intptr_t file, bool first_line_only,
+                                     std::size_t largest) {
     const int fd = static_cast<int>(file);
     // The file's kind is known before a byte is read: a FIFO with a writer or
     // a device such as /dev/urandom would hand over a line, or bytes without
@@ -69,41 +73,48 @@ bool FileReader::read_open_file(std::intptr_t file, bool first_line_only) {
     struct stat info;
     if (LinuxCalls::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return false;
+        return FileState::NOT_REGULAR;
     }
 
     // /proc and /sys report a size of 0 or 4096 whatever they hold; a real
-    // file's size lets one read do it all.
+    // file's size lets one read do it all. Never more than one byte past the
+    // limit is read, or kept room for.
+    const std::size_t most = largest == NO_LIMIT ? NO_LIMIT : largest + 1;
     const std::size_t known_size = static_cast<std::size_t>(info.st_size);
     if (buffer_.size() < INITIAL_SIZE) buffer_.resize(INITIAL_SIZE);
-    if (buffer_.size() < known_size + 1) buffer_.resize(known_size + 1);
+    if (buffer_.size() < known_size + 1) buffer_.resize(known_size < most ? known_size + 1 : most);
 
     // All the bytes the file had when opened end the loop: no read is spent
     // on finding its end. (A /proc or /sys file's size is not its content's;
     // such a file is read until read() says it has ended.)
-    bool failed = false;
+    FileState state = FileState::READ;
     while (size_ == 0 || size_ != known_size) {
         if (size_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
         std::size_t room = buffer_.size() - size_;
         // /proc reports a size of 0; sysfs (4096) and real files keep one read.
         if (known_size == 0 && room > PROC_CHUNK) room = PROC_CHUNK;
+        if (room > most - size_) room = most - size_;
         ssize_t got = ::read(fd, buffer_.data() + size_, room);
         if (got < 0) {
             if (errno == EINTR) continue;
             // EIO and the like: what came before is no text of the file.
-            failed = true;
+            state = FileState::UNREADABLE;
             break;
         }
         if (got == 0) break;
         const char* chunk = buffer_.data() + size_;
         size_ += static_cast<std::size_t>(got);
+        if (size_ > largest) {
+            state = FileState::TOO_LARGE;
+            break;
+        }
         if (first_line_only && std::memchr(chunk, '\n', static_cast<std::size_t>(got)) != nullptr) {
             break;
         }
     }
     ::close(fd);
-    if (failed) size_ = 0;
-    return !failed;
+    if (state != FileState::READ) size_ = 0;
+    return state;
 }
 
 FileReader& FileReader::for_this_thread() {
@@ -127,7 +138,7 @@ DirectoryListing::DirectoryListing(FileReader& file, std::string_view root, std:
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         state_ = State::LISTED;
-    } else if (errno != ENOENT && errno != ENOTDIR) {
+    } else if ((error_ = errno) != ENOENT && error_ != ENOTDIR) {
         fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) state_ = State::UNLISTABLE;
     }
@@ -169,12 +180,20 @@ bool DirectoryListing::read(const char* relative, bool first_line_only) {
         file_.size_ = 0;
         return false;
     }
-    return file_.read_file(handle_, relative, first_line_only);
+    return file_.read_file(handle_, relative, first_line_only) == FileState::READ;
 }
 
 bool DirectoryListing::exists(const char* relative) {
     struct stat info;
     return handle_ >= 0 && LinuxCalls::fstatat(static_cast<int>(handle_), relative, &info, 0) == 0;
+}
+
+FileState DirectoryListing::why_missing(const std::string& path) const {
+    struct stat info;
+    if (error_ == ENOTDIR && LinuxCalls::stat(path.c_str(), &info) == 0) {
+        return FileState::NOT_REGULAR;
+    }
+    return error_ == ENOENT || error_ == ENOTDIR ? FileState::ABSENT : FileState::UNREADABLE;
 }
 
 }  // namespace CorvaneLib

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Windows/CpuidDecoder.h"
+#include "Platform/NativeWindows/CpuidDecoder.h"
 
 namespace CorvaneLib {
 

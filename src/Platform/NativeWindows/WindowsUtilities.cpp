@@ -1,12 +1,12 @@
-#include "Platform/Windows/WindowsUtilities.h"
+#include "Platform/NativeWindows/WindowsUtilities.h"
 
 #include <utility>
 
 #include "Console.h"
 #include "Platform/DmiReader.h"
 #include "Platform/EdidDecoder.h"
-#include "Platform/Windows/ProcessorTopology.h"
-#include "Platform/Windows/SmbiosTable.h"
+#include "Platform/NativeWindows/ProcessorTopology.h"
+#include "Platform/NativeWindows/SmbiosTable.h"
 #include "Platform/WineUtilities.h"
 
 namespace CorvaneLib {

@@ -1,4 +1,4 @@
-#include "Platform/Windows/WindowsVersion.h"
+#include "Platform/NativeWindows/WindowsVersion.h"
 
 #include <limits>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Platform/Windows/CpuidInstruction.h"
+#include "Platform/NativeWindows/CpuidInstruction.h"
 
 #include <cpuid.h>
 

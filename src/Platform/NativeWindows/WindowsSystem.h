@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Windows/CpuidDecoder.h"
-#include "Platform/Windows/DisplayPaths.h"
-#include "Platform/Windows/PowerStatus.h"
-#include "Platform/Windows/RawInputDevices.h"
-#include "Platform/Windows/WindowsVersion.h"
+#include "Platform/NativeWindows/CpuidDecoder.h"
+#include "Platform/NativeWindows/DisplayPaths.h"
+#include "Platform/NativeWindows/PowerStatus.h"
+#include "Platform/NativeWindows/RawInputDevices.h"
+#include "Platform/NativeWindows/WindowsVersion.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "Platform/Windows/RawInputDevices.h"
+#include "Platform/NativeWindows/RawInputDevices.h"
 
 namespace CorvaneLib {
 

@@ -1,5 +1,5 @@
-// The Linux side of System.h.
-#include "Platform/System.h"
+// The Linux side of ConsoleStreams.h.
+#include "Platform/ConsoleStreams.h"
 
 #include <pthread.h>
 #include <stdio_ext.h>
@@ -8,10 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-
-#include "Platform/CpuInfoReader.h"
-#include "Platform/LinuxUtilities.h"
-#include "Platform/PathPrefix.h"
 
 namespace CorvaneLib {
 
@@ -48,25 +44,11 @@ bool may_need_flush(FILE* file) {
 
 }  // namespace
 
-namespace System {
-
-bool wine_present() { return false; }
-
-const char* linux_files_root() { return ""; }
-
-std::shared_ptr<IPlatformUtilities> make_platform() { return std::make_shared<LinuxUtilities>(); }
-
-HardwareFacts hardware_facts(IPlatformUtilities&) { return HardwareReader::read(path_prefix()); }
-
-std::shared_ptr<FCPUInfo> cpu_for_detection(IPlatformUtilities&) {
-    return CpuInfoReader::read(path_prefix(), CpuInfoReader::Flags::LEFT_OUT);
-}
-
-bool cpu_from_file() { return true; }
+namespace ConsoleStreams {
 
 // The C stream's lock makes the flush safe against the host's own writes, and
 // flushing neither sets nor changes the stream's orientation.
-void write_to_stream(EConsoleStream stream, std::string_view text) {
+void write(EConsoleStream stream, std::string_view text) {
     const bool out = stream == EConsoleStream::OUT;
     FILE* file = out ? stdout : stderr;
     if (may_need_flush(file)) std::fflush(file);
@@ -78,6 +60,6 @@ void unlock_sink_shared() { pthread_rwlock_unlock(&sink_lock); }
 bool lock_sink_exclusive() { return pthread_rwlock_wrlock(&sink_lock) == 0; }
 void unlock_sink_exclusive() { pthread_rwlock_unlock(&sink_lock); }
 
-}  // namespace System
+}  // namespace ConsoleStreams
 
 }  // namespace CorvaneLib

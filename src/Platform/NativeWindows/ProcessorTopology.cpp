@@ -1,4 +1,4 @@
-#include "Platform/Windows/ProcessorTopology.h"
+#include "Platform/NativeWindows/ProcessorTopology.h"
 
 #include <cstring>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Platform/Windows/SmbiosTable.h"
+#include "Platform/NativeWindows/SmbiosTable.h"
 
 #include <cstdint>
 

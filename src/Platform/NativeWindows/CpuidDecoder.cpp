@@ -1,4 +1,4 @@
-#include "Platform/Windows/CpuidDecoder.h"
+#include "Platform/NativeWindows/CpuidDecoder.h"
 
 #include <cstring>
 

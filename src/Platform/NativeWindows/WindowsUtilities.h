@@ -4,7 +4,7 @@
 
 #include "IPlatformUtilities.h"
 #include "Platform/HardwareReader.h"
-#include "Platform/Windows/WindowsSystem.h"
+#include "Platform/NativeWindows/WindowsSystem.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "Platform/Windows/PowerStatus.h"
+#include "Platform/NativeWindows/PowerStatus.h"
 
 namespace CorvaneLib {
 

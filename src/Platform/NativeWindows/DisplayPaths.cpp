@@ -1,4 +1,4 @@
-#include "Platform/Windows/DisplayPaths.h"
+#include "Platform/NativeWindows/DisplayPaths.h"
 
 namespace CorvaneLib {
 

@@ -1,0 +1,57 @@
+#include "Platform/LinuxPlatform.h"
+
+#include <utility>
+
+#include "Platform/BatteryReader.h"
+#include "Platform/CpuInfoReader.h"
+#include "Platform/DrmReader.h"
+#include "Platform/InputDevicesReader.h"
+#include "Platform/OsReleaseReader.h"
+
+namespace CorvaneLib {
+
+LinuxPlatform::LinuxPlatform(std::string root, const std::string* replayed_kernel_release)
+    : root_(std::move(root)),
+      replayed_(replayed_kernel_release != nullptr),
+      kernel_release_(replayed_ ? *replayed_kernel_release : std::string()) {}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+std::shared_ptr<FCPUInfo> LinuxPlatform::get_cpu_info() { return CpuInfoReader::read(root_); }
+
+std::shared_ptr<FBattery> LinuxPlatform::get_battery_status() { return BatteryReader::read(root_); }
+
+std::shared_ptr<FOSVerInfo> LinuxPlatform::get_os_version() { return OsReleaseReader::read(root_); }
+
+bool LinuxPlatform::get_is_external_monitor_connected() {
+    return DrmReader::read(root_).external_connected;
+}
+
+bool LinuxPlatform::get_is_steam_deck_native_resolution() {
+    return !DrmReader::read(root_).external_shown;
+}
+
+bool LinuxPlatform::get_keyboard_detected() { return InputDevicesReader::read(root_).keyboard; }
+
+bool LinuxPlatform::get_mouse_detected() { return InputDevicesReader::read(root_).mouse; }
+
+bool LinuxPlatform::get_external_controller_detected() {
+    return InputDevicesReader::read(root_).controller;
+}
+
+std::shared_ptr<FCPUInfo> LinuxPlatform::cpu_for_detection() {
+    return CpuInfoReader::read(root_, CpuInfoReader::Flags::LEFT_OUT);
+}
+
+HardwareFacts LinuxPlatform::hardware_facts() { return HardwareReader::read(root_); }
+
+// A replay stands for the Linux machine it recorded.
+std::string LinuxPlatform::answered_by() const {
+    return replayed_ ? "linux" : answered_by_root(root_.c_str());
+}
+
+const std::string* LinuxPlatform::replayed_kernel_release() const {
+    return replayed_ ? &kernel_release_ : nullptr;
+}
+
+}  // namespace CorvaneLib
