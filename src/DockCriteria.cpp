@@ -22,4 +22,12 @@ constexpr bool in_index_order() {
 static_assert(in_index_order(), "each row sits at its criterion's index");
 }  // namespace
 
+std::uint8_t dock_score(const bool (&holds)[DOCK_CRITERION_COUNT]) {
+    std::uint8_t score = 0;
+    for (const DockCriterion& criterion : DOCK_CRITERIA) {
+        if (holds[static_cast<std::size_t>(criterion.criterion)]) score += criterion.weight;
+    }
+    return score;
+}
+
 }  // namespace CorvaneLib

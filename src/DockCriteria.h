@@ -21,4 +21,7 @@ extern const DockCriterion DOCK_CRITERIA[DOCK_CRITERION_COUNT];
 // Docked when the weights of the criteria that hold add up to this.
 constexpr std::uint8_t DOCK_THRESHOLD = 9;
 
+// The weights of the criteria that hold; `holds` is indexed by EDockCriterion.
+std::uint8_t dock_score(const bool (&holds)[DOCK_CRITERION_COUNT]);
+
 }  // namespace CorvaneLib

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "DockCriteria.h"
 #include "LibraryPlatform.h"
+#include "Platform/InputDevicesReader.h"
 #include "Platform/LinuxUtilities.h"
 #include "Platform/WineCheck.h"
 
@@ -10,14 +11,7 @@ namespace CorvaneLib {
 
 namespace {
 
-// Steam Input's virtual pads, which are never a controller of the player's.
-const std::uint16_t VENDOR_VALVE = 0x28de;
-const std::uint16_t PRODUCT_STEAM_VIRTUAL_PAD = 0x11ff;
 const std::uint16_t BUS_USB = 0x03;
-
-std::uint8_t weight_of(EDockCriterion criterion) {
-    return DOCK_CRITERIA[static_cast<std::size_t>(criterion)].weight;
-}
 
 }  // namespace
 
@@ -48,7 +42,7 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
             }
             continue;
         }
-        if (device.vendor == VENDOR_VALVE && device.product == PRODUCT_STEAM_VIRTUAL_PAD) continue;
+        if (InputDevicesReader::is_steam_input_pad(device.vendor, device.product)) continue;
         inputs.external.keyboard |= device.keyboard;
         inputs.external.mouse |= device.mouse;
         inputs.external.controller |= device.controller;
@@ -102,16 +96,17 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
     }
 
     if (row != nullptr) {
-        unsigned score = 0;
-        if (charging) score += weight_of(EDockCriterion::CHARGING);
-        if (facts.displays.external_connected) score += weight_of(EDockCriterion::EXTERNAL_MONITOR);
-        if (facts.displays.external_shown) {
-            score += weight_of(EDockCriterion::NON_NATIVE_RESOLUTION);
-        }
-        if (inputs.external.keyboard) score += weight_of(EDockCriterion::KEYBOARD);
-        if (inputs.external.mouse) score += weight_of(EDockCriterion::MOUSE);
-        if (inputs.external.controller) score += weight_of(EDockCriterion::EXTERNAL_CONTROLLER);
-        record.docked = score >= DOCK_THRESHOLD;
+        bool holds[DOCK_CRITERION_COUNT] = {};
+        holds[static_cast<std::size_t>(EDockCriterion::CHARGING)] = charging;
+        holds[static_cast<std::size_t>(EDockCriterion::EXTERNAL_MONITOR)] =
+            facts.displays.external_connected;
+        holds[static_cast<std::size_t>(EDockCriterion::NON_NATIVE_RESOLUTION)] =
+            facts.displays.external_shown;
+        holds[static_cast<std::size_t>(EDockCriterion::KEYBOARD)] = inputs.external.keyboard;
+        holds[static_cast<std::size_t>(EDockCriterion::MOUSE)] = inputs.external.mouse;
+        holds[static_cast<std::size_t>(EDockCriterion::EXTERNAL_CONTROLLER)] =
+            inputs.external.controller;
+        record.docked = dock_score(holds) >= DOCK_THRESHOLD;
     }
 }
 

@@ -86,14 +86,15 @@ void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals) {
     Console::Silence silence;
     std::shared_ptr<FDevice> device = platform.get_device();
     signals.is_steam_deck = device && device->device == EDevice::STEAM_DECK;
-    signals.score = 0;
+    bool held[DOCK_CRITERION_COUNT] = {};
     for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        FDockCriterion& answer = signals.criteria[static_cast<std::size_t>(criterion.criterion)];
+        const std::size_t i = static_cast<std::size_t>(criterion.criterion);
+        FDockCriterion& answer = signals.criteria[i];
         answer.label = criterion.label;
         answer.weight = criterion.weight;
-        answer.holds = holds(platform, criterion.criterion);
-        if (answer.holds) signals.score += criterion.weight;
+        answer.holds = held[i] = holds(platform, criterion.criterion);
     }
+    signals.score = dock_score(held);
     signals.threshold = DOCK_THRESHOLD;
     signals.docked = signals.is_steam_deck && signals.score >= DOCK_THRESHOLD;
 }

@@ -97,8 +97,8 @@ bool is_external_id(std::string_view fields) {
         !parse_id_field(fields.data() + 29, product)) {
         return false;
     }
-    return vendor != VENDOR_VALVE ||
-           (product != PRODUCT_STEAM_DECK && product != PRODUCT_STEAM_VIRTUAL_PAD);
+    return !(vendor == VENDOR_VALVE && product == PRODUCT_STEAM_DECK) &&
+           !InputDevicesReader::is_steam_input_pad(vendor, product);
 }
 
 bool is_external(const Device& device) {
@@ -374,6 +374,10 @@ void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputD
         }
     }
     finish();
+}
+
+bool InputDevicesReader::is_steam_input_pad(unsigned vendor, unsigned product) {
+    return vendor == VENDOR_VALVE && product == PRODUCT_STEAM_VIRTUAL_PAD;
 }
 
 }  // namespace CorvaneLib

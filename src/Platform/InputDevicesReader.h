@@ -50,6 +50,10 @@ public:
     // readable "I:" line is left out.
     static void parse_devices(std::string_view text, std::vector<InputDevice>& devices);
 
+    // Steam Input's virtual pads (USB 28de:11ff, "Microsoft X-Box 360 pad N"),
+    // which are never a controller of the player's.
+    static bool is_steam_input_pad(unsigned vendor, unsigned product);
+
     // The kinds a device with these bitmaps ("B: EV=", "KEY=", ...) is, by
     // udev's input_id rules; an unreadable bitmap has no bit set.
     static InputPeripherals kinds(std::string_view ev, std::string_view key, std::string_view rel,

@@ -8,8 +8,6 @@ const unsigned VENDOR_VALVE = 0x28de;
 // The Steam Deck's built-in controls, whose keyboard and mouse interfaces
 // pass as a keyboard and a mouse.
 const unsigned PRODUCT_STEAM_DECK = 0x1205;
-// The pads Steam Input makes.
-const unsigned PRODUCT_STEAM_VIRTUAL_PAD = 0x11ff;
 // Wine's own vendor number: the keyboard and mouse it makes for every
 // process, whatever is plugged in, are "\\?\HID#VID_845E&PID_0002" and
 // "PID_0001". Like the devices software makes on Linux, they do not count.
@@ -90,8 +88,8 @@ bool parse_bluetooth(std::string_view id, RawInputId& found) {
 
 bool is_external(const RawInputId& id) {
     if (id.bus == RawInputId::Bus::OTHER || id.vendor == VENDOR_WINE) return false;
-    return id.vendor != VENDOR_VALVE ||
-           (id.product != PRODUCT_STEAM_DECK && id.product != PRODUCT_STEAM_VIRTUAL_PAD);
+    return !(id.vendor == VENDOR_VALVE && id.product == PRODUCT_STEAM_DECK) &&
+           !InputDevicesReader::is_steam_input_pad(id.vendor, id.product);
 }
 
 bool is_controller(const RawInputDevice& device) {
