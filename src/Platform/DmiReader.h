@@ -53,7 +53,7 @@ public:
 
     // The files of the strings in the order of FirmwareStrings, for the
     // machine report and dump.
-    static const std::size_t STRING_COUNT = 6;
+    static constexpr std::size_t STRING_COUNT = 6;
     static const char* const STRING_FILES[STRING_COUNT];
 };
 
