@@ -44,9 +44,9 @@ std::string_view DmiReader::parse_string(std::string_view text) {
 FirmwareStrings DmiReader::read_strings(const std::string& root) {
     FileReader& file = FileReader::for_this_thread();
     FirmwareStrings strings;
-    std::string* const fields[STRING_COUNT] = {
-        &strings.sys_vendor, &strings.product_name,    &strings.board_vendor,
-        &strings.board_name, &strings.product_version, &strings.bios_date};
+    std::string* const fields[STRING_COUNT] = {&strings.sys_vendor,      &strings.product_name,
+                                               &strings.board_vendor,    &strings.board_name,
+                                               &strings.product_version, &strings.bios_date};
     for (std::size_t i = 0; i < STRING_COUNT; ++i) {
         if (file.read_under(root, STRING_FILES[i], true)) *fields[i] = parse_string(file.text());
     }

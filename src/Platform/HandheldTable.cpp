@@ -46,8 +46,9 @@ constexpr ControllerIds XBOX_360 = {0x045e, 0x028e, 0x028e};
 //   662c49e4), which compare the product name alone: the rows add the maker
 //   the other sources give (or none where none does).
 // - "SDL": libsdl-org/SDL's src/joystick/controller_list.h (at 38aace93).
-// A row's orientation is the kernel's, at the panel size its quirk
-// requires; a model no quirk names is NORMAL.
+// A row's orientation is the kernel's quirk for the model, for every edition
+// of the row (the OneXFly F1's quirk names three of its six), at the panel
+// size the quirk requires; a model no quirk names is NORMAL.
 // clang-format off
 const HandheldModel ROWS[] = {
     // Valve: Jupiter is the LCD model, Galileo the OLED one. Kernel quirks
@@ -425,8 +426,8 @@ bool holds(const FirmwareMatch& match, const std::string& text) {
     const char* start = match.text;
     while (true) {
         const char* end = std::strchr(start, '|');
-        const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - start)
-                                                  : std::strlen(start);
+        const std::size_t length =
+            end != nullptr ? static_cast<std::size_t>(end - start) : std::strlen(start);
         if (text.size() == length && text.compare(0, length, start, length) == 0) return true;
         if (end == nullptr) return false;
         start = end + 1;

@@ -192,8 +192,7 @@ const FirmwareCase OTHERS[] = {
      ""},
     {{"Default string", "Default string", "Default string", "Default string", "", ""}, ""},
     {{"Default string", "Default string", "AMI Corporation", "Default string", "", ""}, ""},
-    {{"Default string", "Default string", "Default string", "Default string", "",
-      "05/24/2018 "},
+    {{"Default string", "Default string", "Default string", "Default string", "", "05/24/2018 "},
      ""},
     // One-Netbook's OneMix laptops: its generic strings (the One Mix 2S's
     // BIOS date) and its names.
