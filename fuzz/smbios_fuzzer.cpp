@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FirmwareStrings found =
         SmbiosTable::decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     for (const std::string* text :
-         {&found.sys_vendor, &found.product_name, &found.board_vendor, &found.board_name}) {
+         {&found.sys_vendor, &found.product_name, &found.board_vendor, &found.board_name,
+          &found.product_version, &found.bios_date}) {
         check_string(bytes, *text);
     }
     return 0;

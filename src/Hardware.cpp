@@ -80,7 +80,9 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
     record.controller_product_id = inputs.product;
 
     if (facts.panel.present) {
-        record.panel_orientation = row != nullptr ? row->orientation : EPanelOrientation::NORMAL;
+        record.panel_orientation =
+            row != nullptr ? HandheldTable::orientation(*row, facts.panel.width, facts.panel.height)
+                           : EPanelOrientation::NORMAL;
         std::int32_t width = facts.panel.width, height = facts.panel.height;
         std::int32_t width_mm = facts.panel.edid.width_mm, height_mm = facts.panel.edid.height_mm;
         if (record.panel_orientation == EPanelOrientation::LEFT_UP ||

@@ -25,11 +25,12 @@ FirmwareVendor DmiReader::parse_vendor(std::string_view text) {
                                                               : FirmwareVendor::OTHER;
 }
 
-const char* const DmiReader::STRING_FILES[4] = {
-    "/sys/class/dmi/id/sys_vendor", "/sys/class/dmi/id/product_name",
-    "/sys/class/dmi/id/board_vendor", "/sys/class/dmi/id/board_name"};
+const char* const DmiReader::STRING_FILES[STRING_COUNT] = {
+    "/sys/class/dmi/id/sys_vendor",      "/sys/class/dmi/id/product_name",
+    "/sys/class/dmi/id/board_vendor",    "/sys/class/dmi/id/board_name",
+    "/sys/class/dmi/id/product_version", "/sys/class/dmi/id/bios_date"};
 
-const ReadFiles DmiReader::FILES = {STRING_FILES, 4, nullptr, nullptr, 0, nullptr};
+const ReadFiles DmiReader::FILES = {STRING_FILES, STRING_COUNT, nullptr, nullptr, 0, nullptr};
 
 std::string_view DmiReader::parse_string(std::string_view text) {
     std::string_view line = first_line(text);
@@ -43,9 +44,10 @@ std::string_view DmiReader::parse_string(std::string_view text) {
 FirmwareStrings DmiReader::read_strings(const std::string& root) {
     FileReader& file = FileReader::for_this_thread();
     FirmwareStrings strings;
-    std::string* const fields[4] = {&strings.sys_vendor, &strings.product_name,
-                                    &strings.board_vendor, &strings.board_name};
-    for (std::size_t i = 0; i < 4; ++i) {
+    std::string* const fields[STRING_COUNT] = {&strings.sys_vendor,      &strings.product_name,
+                                               &strings.board_vendor,    &strings.board_name,
+                                               &strings.product_version, &strings.bios_date};
+    for (std::size_t i = 0; i < STRING_COUNT; ++i) {
         if (file.read_under(root, STRING_FILES[i], true)) *fields[i] = parse_string(file.text());
     }
     file.trim();

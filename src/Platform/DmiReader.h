@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,13 +11,18 @@ namespace CorvaneLib {
 // Who made the machine, as its firmware's DMI tables say.
 enum class FirmwareVendor { VALVE, OTHER, UNREADABLE };
 
-// The firmware's names of the machine and its main board, trimmed of the
-// blanks and line break around them; empty where the file cannot be read.
+// The firmware's names of the machine and its main board, its product
+// version and its BIOS's date, trimmed of the blanks and line break around
+// them; empty where the file cannot be read.
 struct FirmwareStrings {
     std::string sys_vendor;
     std::string product_name;
     std::string board_vendor;
     std::string board_name;
+    // Initialised here, so that a list of the four names above still
+    // makes the whole value.
+    std::string product_version = {};  // "Legion Go 8APU1"
+    std::string bios_date = {};        // "05/24/2018"
 };
 
 // The kernel's DMI identity, "/sys/class/dmi/id": one-line files that hold
@@ -37,16 +43,18 @@ public:
     static FirmwareVendor parse_vendor(std::string_view text);
 
     // The first lines of root + "/sys/class/dmi/id/" sys_vendor,
-    // product_name, board_vendor and board_name, each by parse_string(). No
-    // serial number file is read. Prints nothing.
+    // product_name, board_vendor, board_name, product_version and bios_date,
+    // each by parse_string(). No serial number file is read. Prints nothing.
     static FirmwareStrings read_strings(const std::string& root);
 
     // The first line of `text` without the blanks (and a carriage return)
     // at either end.
     static std::string_view parse_string(std::string_view text);
 
-    // The four names as they are read, for the machine report and dump.
-    static const char* const STRING_FILES[4];
+    // The files of the strings in the order of FirmwareStrings, for the
+    // machine report and dump.
+    static constexpr std::size_t STRING_COUNT = 6;
+    static const char* const STRING_FILES[STRING_COUNT];
 };
 
 }  // namespace CorvaneLib

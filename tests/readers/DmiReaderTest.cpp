@@ -105,3 +105,34 @@ TEST(DmiReadRoot, HugeFileIsReadToItsFirstLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The firmware's strings: each file's first line, trimmed, the product
+// version and BIOS date among them; a missing file an empty string.
+TEST(DmiStrings, EachFilesFirstLine) {
+    TempDir tmp;
+    const std::string dmi = "sys/class/dmi/id/";
+    tmp.write(dmi + "sys_vendor", "LENOVO\n");
+    tmp.write(dmi + "product_name", "83E1\n");
+    tmp.write(dmi + "board_vendor", "LENOVO \n");
+    tmp.write(dmi + "product_version", "Legion Go 8APU1  \nsecond line\n");
+    tmp.write(dmi + "bios_date", "05/24/2018\n" + std::string(1024 * 1024, 'x'));
+    tmp.write(dmi + "product_serial", "PF4XYZ01\n");
+    testing::internal::CaptureStdout();
+    const CorvaneLib::FirmwareStrings strings = DmiReader::read_strings(tmp.path());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(strings.sys_vendor, "LENOVO");
+    EXPECT_EQ(strings.product_name, "83E1");
+    EXPECT_EQ(strings.board_vendor, "LENOVO");
+    EXPECT_EQ(strings.board_name, "");
+    EXPECT_EQ(strings.product_version, "Legion Go 8APU1");
+    EXPECT_EQ(strings.bios_date, "05/24/2018");
+    // The files the report and dump read again are those read, no serial's.
+    for (std::size_t i = 0; i < DmiReader::FILES.file_count; ++i) {
+        EXPECT_EQ(std::string(DmiReader::FILES.files[i]).find("serial"), std::string::npos);
+    }
+    EXPECT_EQ(DmiReader::FILES.file_count, DmiReader::STRING_COUNT);
+}
+
+}  // namespace

@@ -85,6 +85,8 @@ TEST(ReportFiles, ReadsWhatTheQueriesReadAndTellsEachState) {
     expected.push_back("/sys/class/dmi/id/product_name");
     expected.push_back("/sys/class/dmi/id/board_vendor");
     expected.push_back("/sys/class/dmi/id/board_name");
+    expected.push_back("/sys/class/dmi/id/product_version");
+    expected.push_back("/sys/class/dmi/id/bios_date");
     EXPECT_EQ(paths_of(files), expected);
 
     EXPECT_EQ(file_of(files, "/proc/cpuinfo").state, FileState::READ);

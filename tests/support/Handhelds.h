@@ -174,9 +174,12 @@ struct Machine {
     const char* model_name;
     const char* orientation;
     int held_width, held_height, held_width_mm, held_height_mm;
+    // More firmware strings ("" for a file the machine has not).
+    const char* product_version = "";
+    const char* bios_date = "";
 };
 
-// Every model of the table, and a laptop and a desktop beside them. The Legion
+// Models of the table, and laptops and desktops beside them. The Legion
 // Go S runs SteamOS, as it is sold, whose Steam Deck variant does not make it
 // a Steam Deck.
 inline const std::vector<Machine>& machines() {
@@ -252,8 +255,42 @@ inline const std::vector<Machine>& machines() {
          "intel-i7-1165g7-laptop-8t.cpuinfo", "arch-rolling.os-release", 0x045e, 0x028e, 0, 0,
          "card1-eDP-1", {1080, 1920, 144, 68, 121}, "BAT0", "ACAD", "Mains", "HANDHELD",
          "OneXPlayer", "OneXFly F1", "LEFT_UP", 1920, 1080, 121, 68},
+        // Models of the public tables as their sources give them, the
+        // orientation only at the size the kernel's quirk requires: the
+        // Legion Go 2 (its controller's ids once taken for the Legion Go's),
+        // a Legion Go with a panel of another size, the second Zone's board
+        // (no quirk), the first AYA NEO's early vendor string, an early Win
+        // 2's generic strings told by the BIOS date, a Win Max 2 on GPD's
+        // newer firmware.
+        {"LegionGo2", "LENOVO\n", "83N0\n", "LENOVO\n", "LNVNB161216\n",
+         "intel-i7-1165g7-laptop-8t.cpuinfo", "fedora-42.os-release", 0x17ef, 0x61eb, 0x17ef,
+         0x61eb, "card1-eDP-1", {1920, 1200, 144, 172, 107}, "BAT0", "ADP0", "Mains", "HANDHELD",
+         "Lenovo", "Legion Go 2", "NORMAL", 1920, 1200, 172, 107},
+        {"LegionGoOtherPanel", "LENOVO\n", "83E1\n", "LENOVO\n", "LNVNB161216\n",
+         "intel-i7-1165g7-laptop-8t.cpuinfo", "fedora-42.os-release", 0x17ef, 0x6182, 0x17ef,
+         0x6182, "card1-eDP-1", {1200, 1920, 60, 119, 190}, "BAT0", "ADP0", "Mains", "HANDHELD",
+         "Lenovo", "Legion Go", "NORMAL", 1200, 1920, 119, 190, "Legion Go 8APU1\n"},
+        {"ZotacZoneG1A1W", "ZOTAC\n", "ZOTAC GAMING ZONE\n", "ZOTAC\n", "G1A1W\n",
+         "intel-i7-1165g7-laptop-8t.cpuinfo", "arch-rolling.os-release", 0x1ee9, 0x1590, 0x1ee9,
+         0x1590, "card1-eDP-1", {1080, 1920, 120, 87, 155}, "BAT0", "ADP1", "Mains", "HANDHELD",
+         "ZOTAC", "Zone", "NORMAL", 1080, 1920, 87, 155},
+        {"AyaNeo2021", "AYADEVICE\n", "AYA NEO 2021\n", "AYADEVICE\n", "AYA NEO 2021\n",
+         "intel-i7-1165g7-laptop-8t.cpuinfo", "arch-rolling.os-release", 0x045e, 0x028e, 0, 0,
+         "card0-eDP-1", {800, 1280, 60, 94, 151}, "BAT0", "ADP1", "Mains", "HANDHELD", "AYANEO",
+         "AYANEO 2021", "RIGHT_UP", 1280, 800, 151, 94},
+        {"GpdWin2EarlyBios", "Default string\n", "Default string\n", "Default string\n",
+         "Default string\n", "intel-i7-1165g7-laptop-8t.cpuinfo", "arch-rolling.os-release",
+         0x0079, 0x18d4, 0, 0, "card0-DSI-1", {720, 1280, 60, 68, 121}, "BAT0", "ADP1", "Mains",
+         "HANDHELD", "GPD", "Win 2", "RIGHT_UP", 1280, 720, 121, 68, "Default string\n",
+         "05/24/2018\n"},
+        {"GpdWinMax2", "GPD\n", "G1619-04\n", "GPD\n", "Default string\n",
+         "intel-i7-1165g7-laptop-8t.cpuinfo", "arch-rolling.os-release", 0x045e, 0x028e, 0x2f24,
+         0x0137, "card1-eDP-1", {2560, 1600, 60, 229, 143}, "BAT0", "ADP1", "Mains", "HANDHELD",
+         "GPD", "Win Max 2", "NORMAL", 2560, 1600, 229, 143},
         // Beside them: a laptop (whose owner's pad and screen never make it
-        // docked) and a desktop.
+        // docked) and a desktop, and the same makers' laptops and mini PC of
+        // the kernel's quirks: GPD's MicroPC, a One Mix 2S with its generic
+        // strings, a ZOTAC ZBOX.
         {"ThinkPadLaptop", "LENOVO\n", "20BWS03F00\n", "LENOVO\n", "20BWS03F00\n",
          "intel-i7-1165g7-laptop-8t.cpuinfo", "ubuntu-24.04.os-release", 0, 0, 0, 0, "card1-eDP-1",
          {1920, 1080, 60, 309, 174}, "BAT0", "AC", "Mains", "LAPTOP", "LENOVO", "20BWS03F00",
@@ -262,6 +299,18 @@ inline const std::vector<Machine>& machines() {
          "amd-ryzen7-2700x-desktop-16t.cpuinfo", "debian-13.os-release", 0, 0, 0, 0, "",
          {0, 0, 0, 0, 0}, "", "", "", "DESKTOP", "ASUS", "System Product Name", "NONE", 0, 0, 0,
          0},
+        {"GpdMicroPc", "GPD\n", "MicroPC\n", "GPD\n", "Default string\n",
+         "intel-i7-1165g7-laptop-8t.cpuinfo", "ubuntu-24.04.os-release", 0, 0, 0, 0, "card0-DSI-1",
+         {720, 1280, 60, 68, 121}, "BAT0", "ADP1", "Mains", "LAPTOP", "GPD", "MicroPC", "NORMAL",
+         720, 1280, 68, 121},
+        {"OneMix2S", "Default string\n", "Default string\n", "Default string\n",
+         "Default string\n", "intel-i7-1165g7-laptop-8t.cpuinfo", "ubuntu-24.04.os-release", 0, 0,
+         0, 0, "card0-eDP-1", {1200, 1920, 60, 113, 181}, "BAT0", "ADP1", "Mains", "LAPTOP",
+         "Default string", "Default string", "NORMAL", 1200, 1920, 113, 181, "Default string\n",
+         "05/21/2018\n"},
+        {"ZotacZbox", "ZOTAC\n", "ZBOX-CI669NANO\n", "ZOTAC\n", "ZBOX-CI669NANO\n",
+         "amd-ryzen7-2700x-desktop-16t.cpuinfo", "debian-13.os-release", 0, 0, 0, 0, "",
+         {0, 0, 0, 0, 0}, "", "", "", "DESKTOP", "ZOTAC", "ZBOX-CI669NANO", "NONE", 0, 0, 0, 0},
     };
     // clang-format on
     return all;
@@ -296,6 +345,8 @@ inline Files tree_of(const Machine& m, Situation s) {
     files.push_back({dmi + "product_name", m.product_name});
     files.push_back({dmi + "board_vendor", m.board_vendor});
     files.push_back({dmi + "board_name", m.board_name});
+    if (*m.product_version != '\0') files.push_back({dmi + "product_version", m.product_version});
+    if (*m.bios_date != '\0') files.push_back({dmi + "bios_date", m.bios_date});
     // Never read: the record must not need it.
     files.push_back({dmi + "product_serial", "PF4XYZ01\n"});
 

@@ -1,7 +1,7 @@
 // The SMBIOS table as GetSystemFirmwareTable('RSMB') gives it, built here
 // structure by structure to the SMBIOS layout, and what the decoder takes
-// from it: the system's and the baseboard's maker and product, as Linux
-// shows them in /sys/class/dmi/id.
+// from it: the system's and the baseboard's maker and product, the system's
+// version and the BIOS's date, as Linux shows them in /sys/class/dmi/id.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,8 @@ TEST(SmbiosTable, TakesTheSystemsAndTheBoardsMakerAndProduct) {
     EXPECT_EQ(legion.product_name, "83L3");
     EXPECT_EQ(legion.board_vendor, "LENOVO");
     EXPECT_EQ(legion.board_name, "LNVNB161216");
+    EXPECT_EQ(legion.product_version, "Legion Go S 8APU1");
+    EXPECT_EQ(legion.bios_date, "07/04/2025");
 
     // The board before the system, as some firmware writes them.
     const FirmwareStrings claw = decode(rsmb({CLAW_BOARD, BIOS, CLAW_SYSTEM, END}));

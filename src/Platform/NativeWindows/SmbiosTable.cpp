@@ -6,6 +6,7 @@ namespace CorvaneLib {
 
 namespace {
 
+const unsigned char BIOS_INFORMATION = 0;
 const unsigned char SYSTEM_INFORMATION = 1;
 const unsigned char BASEBOARD_INFORMATION = 2;
 const unsigned char END_OF_TABLE = 127;
@@ -14,6 +15,10 @@ const unsigned char END_OF_TABLE = 127;
 // strings (SMBIOS 2.0 onwards).
 const std::size_t MANUFACTURER = 4;
 const std::size_t PRODUCT = 5;
+// The System Information's version string, the BIOS Information's release
+// date ("mm/dd/yyyy").
+const std::size_t VERSION = 6;
+const std::size_t RELEASE_DATE = 8;
 
 // One structure: its formatted part and its string set, both inside the table.
 struct Structure {
@@ -51,7 +56,7 @@ FirmwareStrings SmbiosTable::decode(const unsigned char* bytes, std::size_t size
     const unsigned char* table = bytes + HEADER_SIZE;
     const std::size_t end = table_length < size - HEADER_SIZE ? table_length : size - HEADER_SIZE;
 
-    bool system_seen = false, board_seen = false;
+    bool bios_seen = false, system_seen = false, board_seen = false;
     std::size_t at = 0;
     while (at + 4 <= end) {
         const unsigned char type = table[at];
@@ -68,7 +73,11 @@ FirmwareStrings SmbiosTable::decode(const unsigned char* bytes, std::size_t size
         if (type == SYSTEM_INFORMATION && !system_seen) {
             found.sys_vendor = string_of(s, MANUFACTURER);
             found.product_name = string_of(s, PRODUCT);
+            found.product_version = string_of(s, VERSION);
             system_seen = true;
+        } else if (type == BIOS_INFORMATION && !bios_seen) {
+            found.bios_date = string_of(s, RELEASE_DATE);
+            bios_seen = true;
         } else if (type == BASEBOARD_INFORMATION && !board_seen) {
             found.board_vendor = string_of(s, MANUFACTURER);
             found.board_name = string_of(s, PRODUCT);

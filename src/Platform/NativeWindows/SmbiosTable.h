@@ -16,8 +16,9 @@ namespace CorvaneLib {
 // at the end of the bytes or the header's length, and at the first structure
 // that does not fit: what was decoded before it is kept. Never reads outside
 // `bytes`. The strings are those Linux shows in /sys/class/dmi/id: the
-// System Information's (type 1) manufacturer and product name, the Baseboard
-// Information's (type 2) manufacturer and product, as they are (untrimmed);
+// System Information's (type 1) manufacturer, product name and version, the
+// Baseboard Information's (type 2) manufacturer and product, the BIOS
+// Information's (type 0) release date, as they are (untrimmed);
 // empty where the table has none. No serial number, UUID or asset tag is
 // ever taken.
 class SmbiosTable {

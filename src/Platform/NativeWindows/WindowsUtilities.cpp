@@ -38,7 +38,8 @@ HardwareFacts WindowsUtilities::hardware_facts() {
     const std::vector<unsigned char> table = system_->firmware_table();
     facts.firmware = SmbiosTable::decode(table.data(), table.size());
     for (std::string* name : {&facts.firmware.sys_vendor, &facts.firmware.product_name,
-                              &facts.firmware.board_vendor, &facts.firmware.board_name}) {
+                              &facts.firmware.board_vendor, &facts.firmware.board_name,
+                              &facts.firmware.product_version, &facts.firmware.bios_date}) {
         *name = std::string(DmiReader::parse_string(*name));
     }
     std::vector<RawInputDevice> devices;
