@@ -40,7 +40,8 @@ bool base_block_right(const std::string& bytes) {
     for (std::size_t i = 0; i < BLOCK && i < bytes.size(); ++i) {
         sum += static_cast<unsigned char>(bytes[i]);
     }
-    return bytes.size() >= BLOCK && bytes.compare(0, 8, std::string("\0\xff\xff\xff\xff\xff\xff\0", 8)) == 0 &&
+    return bytes.size() >= BLOCK &&
+           bytes.compare(0, 8, std::string("\0\xff\xff\xff\xff\xff\xff\0", 8)) == 0 &&
            (sum & 0xff) == 0;
 }
 
@@ -52,8 +53,7 @@ bool same_pair(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
 // The millimetres come from the native timing, the basic size or nowhere.
 void check_size(const std::string& bytes, const EdidTiming& t,
                 const std::vector<EdidDetailedTiming>& all, bool found) {
-    fuzz_require(t.width_mm >= 0 && t.width_mm <= 4095 && t.height_mm >= 0 &&
-                     t.height_mm <= 4095,
+    fuzz_require(t.width_mm >= 0 && t.width_mm <= 4095 && t.height_mm >= 0 && t.height_mm <= 4095,
                  "millimetres fit twelve bits");
     if (t.width_mm == 0 && t.height_mm == 0) return;
     fuzz_require(t.width_mm > 0 && t.height_mm > 0, "both millimetres or neither");
@@ -73,7 +73,9 @@ void check_size(const std::string& bytes, const EdidTiming& t,
     if (from_timing && !same_pair(basic_w, basic_h, t.width_mm, t.height_mm) && basic_w > 0 &&
         basic_h > 0) {
         // Within 1.5 times of the basic size, one way round.
-        const auto near = [](std::int64_t a, std::int64_t b) { return 2 * a <= 3 * b && 2 * b <= 3 * a; };
+        const auto near = [](std::int64_t a, std::int64_t b) {
+            return 2 * a <= 3 * b && 2 * b <= 3 * a;
+        };
         fuzz_require((near(t.width_mm, basic_w) && near(t.height_mm, basic_h)) ||
                          (near(t.width_mm, basic_h) && near(t.height_mm, basic_w)),
                      "timing millimetres near the basic size");
@@ -83,7 +85,8 @@ void check_size(const std::string& bytes, const EdidTiming& t,
 void check_answers(const std::string& bytes) {
     const std::vector<EdidDetailedTiming> all = EdidDecoder::timings(bytes);
     const bool valid = base_block_right(bytes);
-    fuzz_require(valid || all.empty(), "timings only from a whole block with its header and checksum");
+    fuzz_require(valid || all.empty(),
+                 "timings only from a whole block with its header and checksum");
     const std::size_t extensions = valid ? static_cast<unsigned char>(bytes[126]) : 0;
     // Four base descriptors; at most six timings in a DisplayID section or
     // a CTA block.
@@ -93,9 +96,9 @@ void check_answers(const std::string& bytes) {
                      "pixel sizes fit sixteen bits and one");
         fuzz_require(t.clock_khz <= (std::uint64_t{1} << 24) * 10, "clock in range");
         fuzz_require(t.refresh_hz >= 0, "refresh not negative");
-        fuzz_require(t.width_mm >= 0 && t.width_mm <= 4095 && t.height_mm >= 0 &&
-                         t.height_mm <= 4095,
-                     "image sizes fit twelve bits");
+        fuzz_require(
+            t.width_mm >= 0 && t.width_mm <= 4095 && t.height_mm >= 0 && t.height_mm <= 4095,
+            "image sizes fit twelve bits");
     }
 
     // Without a native mode: the first timing with a real clock.

@@ -93,8 +93,7 @@ void add_cta_timings(std::string_view block, std::vector<EdidDetailedTiming>& ou
 EdidDetailedTiming displayid_timing(std::string_view d, bool type_vii, bool& preferred) {
     EdidDetailedTiming t;
     const std::uint64_t clock =
-        (byte_at(d, 0) | byte_at(d, 1) << 8 | static_cast<std::uint64_t>(byte_at(d, 2)) << 16) +
-        1;
+        (byte_at(d, 0) | byte_at(d, 1) << 8 | static_cast<std::uint64_t>(byte_at(d, 2)) << 16) + 1;
     preferred = (byte_at(d, 3) & 0x80) != 0;
     const std::uint64_t h_active = two_bytes_at(d, 4) + 1, h_blank = two_bytes_at(d, 6) + 1;
     const std::uint64_t v_active = two_bytes_at(d, 12) + 1, v_blank = two_bytes_at(d, 14) + 1;
@@ -161,8 +160,8 @@ EdidTiming facts_of(std::string_view bytes, const EdidDetailedTiming* native, st
     }
     EdidDecoder::size_mm(native, width, height,
                          static_cast<std::int32_t>(byte_at(bytes, BASIC_WIDTH_CM)),
-                         static_cast<std::int32_t>(byte_at(bytes, BASIC_HEIGHT_CM)),
-                         facts.width_mm, facts.height_mm);
+                         static_cast<std::int32_t>(byte_at(bytes, BASIC_HEIGHT_CM)), facts.width_mm,
+                         facts.height_mm);
     return facts;
 }
 
@@ -176,7 +175,8 @@ std::vector<EdidDetailedTiming> EdidDecoder::timings(std::string_view bytes) {
     const std::size_t count = byte_at(bytes, EXTENSION_COUNT);
     for (std::size_t i = 1; i <= count && (i + 1) * BLOCK_SIZE <= bytes.size(); ++i) {
         const std::string_view block = bytes.substr(i * BLOCK_SIZE, BLOCK_SIZE);
-        if (byte_at(block, 0) == DISPLAYID_EXTENSION) add_displayid_timings(block, preferred, others);
+        if (byte_at(block, 0) == DISPLAYID_EXTENSION)
+            add_displayid_timings(block, preferred, others);
         if (byte_at(block, 0) == CTA_EXTENSION) add_cta_timings(block, cta);
     }
     for (const std::vector<EdidDetailedTiming>* part : {&preferred, &others, &cta}) {
@@ -208,10 +208,9 @@ EdidTiming EdidDecoder::decode(std::string_view bytes) {
     return facts_of(bytes, nullptr, 0, 0);
 }
 
-void EdidDecoder::size_mm(const EdidDetailedTiming* timing, std::int32_t width,
-                          std::int32_t height, std::int32_t basic_width_cm,
-                          std::int32_t basic_height_cm, std::int32_t& width_mm,
-                          std::int32_t& height_mm) {
+void EdidDecoder::size_mm(const EdidDetailedTiming* timing, std::int32_t width, std::int32_t height,
+                          std::int32_t basic_width_cm, std::int32_t basic_height_cm,
+                          std::int32_t& width_mm, std::int32_t& height_mm) {
     // The basic size, turned to the pixels' orientation (when they have one).
     std::int32_t basic_w = 0, basic_h = 0;
     if (basic_width_cm > 0 && basic_height_cm > 0) {

@@ -131,77 +131,124 @@ std::vector<PanelCase> panel_cases() {
         displayid_extension(0x12, {displayid_timings(0x03, {go_60, go_144})});
     return {
         // Steam Deck LCD: the timing says 60 x 60 mm, the basic block 10 x 15 cm.
-        {"SquareMillimetresForOblongPixels", base_block({{800, 1280, 60, 60, 60}}, 10, 15, 0), 800,
-         1280, {800, 1280, 60, 100, 150}},
+        {"SquareMillimetresForOblongPixels",
+         base_block({{800, 1280, 60, 60, 60}}, 10, 15, 0),
+         800,
+         1280,
+         {800, 1280, 60, 100, 150}},
         // GPD Win Mini: a television's size for a 7-inch panel, landscape
         // for portrait pixels; the basic size turned to the pixels.
         {"ATelevisionsSizeOnASevenInchPanel",
-         base_block({{1080, 1920, 120, 708, 398}}, 15, 9, 0), 1080, 1920,
+         base_block({{1080, 1920, 120, 708, 398}}, 15, 9, 0),
+         1080,
+         1920,
          {1080, 1920, 120, 90, 150}},
         // AYANEO AIR: landscape millimetres for portrait pixels, else right.
         {"LandscapeMillimetresForPortraitPixels",
-         base_block({{1080, 1920, 60, 121, 68}}, 12, 7, 0), 1080, 1920, {1080, 1920, 60, 68, 121}},
-        {"MillimetresThatArePixelCounts", base_block({{800, 1280, 60, 800, 1280}}, 0, 0, 0), 800,
-         1280, {800, 1280, 60, 0, 0}},
+         base_block({{1080, 1920, 60, 121, 68}}, 12, 7, 0),
+         1080,
+         1920,
+         {1080, 1920, 60, 68, 121}},
+        {"MillimetresThatArePixelCounts",
+         base_block({{800, 1280, 60, 800, 1280}}, 0, 0, 0),
+         800,
+         1280,
+         {800, 1280, 60, 0, 0}},
         {"MillimetresThatArePixelCountsWithABasicSize",
-         base_block({{800, 1280, 60, 800, 1280}}, 10, 16, 0), 800, 1280,
+         base_block({{800, 1280, 60, 800, 1280}}, 10, 16, 0),
+         800,
+         1280,
          {800, 1280, 60, 100, 160}},
-        {"MillimetresWithoutABasicSizeKept", base_block({{1920, 1080, 60, 344, 194}}, 0, 0, 0),
-         1920, 1080, {1920, 1080, 60, 344, 194}},
-        {"OneMillimetreSideZero", base_block({{1920, 1080, 60, 344, 0}}, 34, 19, 0), 1920, 1080,
+        {"MillimetresWithoutABasicSizeKept",
+         base_block({{1920, 1080, 60, 344, 194}}, 0, 0, 0),
+         1920,
+         1080,
+         {1920, 1080, 60, 344, 194}},
+        {"OneMillimetreSideZero",
+         base_block({{1920, 1080, 60, 344, 0}}, 34, 19, 0),
+         1920,
+         1080,
          {1920, 1080, 60, 340, 190}},
-        {"MillimetresTwiceTheBasicSize", base_block({{1920, 1080, 60, 310, 174}}, 15, 9, 0), 1920,
-         1080, {1920, 1080, 60, 150, 90}},
+        {"MillimetresTwiceTheBasicSize",
+         base_block({{1920, 1080, 60, 310, 174}}, 15, 9, 0),
+         1920,
+         1080,
+         {1920, 1080, 60, 150, 90}},
         {"MillimetresWithinHalfAgainOfTheBasicSize",
-         base_block({{1920, 1080, 60, 200, 113}}, 15, 9, 0), 1920, 1080,
+         base_block({{1920, 1080, 60, 200, 113}}, 15, 9, 0),
+         1920,
+         1080,
          {1920, 1080, 60, 200, 113}},
-        {"ABasicSizeOfOneSideIsNoSize", base_block({{800, 1280, 60, 60, 60}}, 10, 0, 0), 800, 1280,
+        {"ABasicSizeOfOneSideIsNoSize",
+         base_block({{800, 1280, 60, 60, 60}}, 10, 0, 0),
+         800,
+         1280,
          {800, 1280, 60, 0, 0}},
         // Legion Go: a placeholder first timing; 144 Hz (preferred) and 60
         // Hz only in a DisplayID 1.3 type I block.
         {"LegionGoRefreshFromDisplayId", legion_go, 1600, 2560, {1600, 2560, 144, 120, 190}},
         {"PreferredDisplayIdTimingFirstAcrossBlocks",
-         base_block({}, 19, 12, 1) +
-             displayid_extension(0x12, {displayid_timings(0x03, {go_60}),
-                                        displayid_timings(0x03, {go_144})}),
-         1600, 2560, {1600, 2560, 144, 120, 190}},
+         base_block({}, 19, 12, 1) + displayid_extension(0x12, {displayid_timings(0x03, {go_60}),
+                                                                displayid_timings(0x03, {go_144})}),
+         1600,
+         2560,
+         {1600, 2560, 144, 120, 190}},
         {"WithoutPreferredTheFirstDisplayIdTiming",
          base_block({}, 19, 12, 1) +
              displayid_extension(0x12, {displayid_timings(0x03, {go_60, {1600, 2560, 144}})}),
-         1600, 2560, {1600, 2560, 60, 120, 190}},
+         1600,
+         2560,
+         {1600, 2560, 60, 120, 190}},
         // High-refresh laptop panels: DisplayID 2.0 type VII timings only, the
         // second past what a base-block descriptor's clock can say.
         {"DisplayId20At165Hz",
          base_block({}, 34, 22, 1) +
              displayid_extension(0x20, {displayid_timings(0x22, {{2560, 1600, 165, 0, 0, true}})}),
-         2560, 1600, {2560, 1600, 165, 340, 220}},
+         2560,
+         1600,
+         {2560, 1600, 165, 340, 220}},
         {"DisplayId20At90HzOver655MHz",
          base_block({{3840, 2400, 0, 0, 0, false, 1}}, 30, 19, 1) +
              displayid_extension(0x20, {displayid_timings(0x22, {{3840, 2400, 90}})}),
-         3840, 2400, {3840, 2400, 90, 300, 190}},
+         3840,
+         2400,
+         {3840, 2400, 90, 300, 190}},
         // The base block first, then DisplayID, then CTA, each only of the
         // native size and with a real clock.
         {"BaseBlockBeforeDisplayId",
          base_block({{2560, 1600, 60, 344, 215}}, 34, 22, 1) +
              displayid_extension(0x20, {displayid_timings(0x22, {{2560, 1600, 165, 0, 0, true}})}),
-         2560, 1600, {2560, 1600, 60, 344, 215}},
+         2560,
+         1600,
+         {2560, 1600, 60, 344, 215}},
         {"DisplayIdBeforeCta",
          base_block({}, 34, 22, 2) + cta_extension({{2560, 1600, 120, 344, 215}}) +
              displayid_extension(0x20, {displayid_timings(0x22, {{2560, 1600, 165}})}),
-         2560, 1600, {2560, 1600, 165, 340, 220}},
+         2560,
+         1600,
+         {2560, 1600, 165, 340, 220}},
         {"CtaTimingWithItsMillimetres",
          base_block({{1920, 1080, 60, 344, 194}}, 34, 22, 1) +
              cta_extension({{1280, 720, 60, 344, 194}, {2560, 1600, 120, 344, 215}}),
-         2560, 1600, {2560, 1600, 120, 344, 215}},
+         2560,
+         1600,
+         {2560, 1600, 120, 344, 215}},
         {"TheSecondBaseTimingOfTheNativeSize",
-         base_block({{1280, 720, 60, 155, 87}, {1920, 1080, 120, 155, 87}}, 16, 9, 0), 1920, 1080,
+         base_block({{1280, 720, 60, 155, 87}, {1920, 1080, 120, 155, 87}}, 16, 9, 0),
+         1920,
+         1080,
          {1920, 1080, 120, 155, 87}},
-        {"ATimingTurnedIsTheNativeSize", base_block({{1280, 800, 60, 160, 100}}, 16, 10, 0), 800,
-         1280, {1280, 800, 60, 100, 160}},
+        {"ATimingTurnedIsTheNativeSize",
+         base_block({{1280, 800, 60, 160, 100}}, 16, 10, 0),
+         800,
+         1280,
+         {1280, 800, 60, 100, 160}},
         {"JustUnderTenMegahertzIsAPlaceholder",
-         base_block({{1600, 2560, 0, 0, 0, false, 999}, {1600, 2560, 0, 0, 0, false, 1000}}, 12,
-                    19, 0),
-         1600, 2560, {1600, 2560, 2, 120, 190}},
+         base_block({{1600, 2560, 0, 0, 0, false, 999}, {1600, 2560, 0, 0, 0, false, 1000}}, 12, 19,
+                    0),
+         1600,
+         2560,
+         {1600, 2560, 2, 120, 190}},
         {"NoTimingOfTheNativeSize", legion_go, 1200, 1920, {0, 0, 0, 120, 190}},
         {"NoNativeMode", legion_go, 0, 0, {0, 0, 0, 190, 120}},
         // Extension blocks the base block does not count, or that are cut
@@ -209,15 +256,20 @@ std::vector<PanelCase> panel_cases() {
         {"UncountedExtension",
          base_block({placeholder_1600x2560}, 19, 12, 0) +
              displayid_extension(0x12, {displayid_timings(0x03, {go_144})}),
-         1600, 2560, {0, 0, 0, 120, 190}},
+         1600,
+         2560,
+         {0, 0, 0, 120, 190}},
         {"ExtensionCutShort", legion_go.substr(0, 250), 1600, 2560, {0, 0, 0, 120, 190}},
-        {"TwoCountedOneThere", [&] {
+        {"TwoCountedOneThere",
+         [&] {
              std::string b = legion_go;
              b[126] = 2;
              b[127] = static_cast<char>(b[127] - 1);
              return b;
          }(),
-         1600, 2560, {1600, 2560, 144, 120, 190}},
+         1600,
+         2560,
+         {1600, 2560, 144, 120, 190}},
     };
 }
 
@@ -243,10 +295,8 @@ TEST(EdidDecoder, MalformedDisplayIdIsLeftOut) {
         unsigned char value;
     };
     const Broken cases[] = {
-        {"TimingBlockOfNineteenBytes", 7, 19},
-        {"TimingBlockLongerThanTheSection", 7, 40},
-        {"SectionLongerThanTheBlock", 2, 122},
-        {"OtherDataBlock", 5, 0x04},
+        {"TimingBlockOfNineteenBytes", 7, 19}, {"TimingBlockLongerThanTheSection", 7, 40},
+        {"SectionLongerThanTheBlock", 2, 122}, {"OtherDataBlock", 5, 0x04},
         {"OtherExtension", 0, 0x71},
     };
     for (const Broken& c : cases) {
@@ -278,14 +328,14 @@ TEST(EdidDecoder, WithoutANativeModeTheFirstRealTiming) {
     } cases[] = {
         {"LegionGo",
          base_block({placeholder}, 19, 12, 1) +
-             displayid_extension(0x12, {displayid_timings(
-                                           0x03, {{1600, 2560, 60}, {1600, 2560, 144, 0, 0, true}})}),
+             displayid_extension(0x12, {displayid_timings(0x03, {{1600, 2560, 60},
+                                                                 {1600, 2560, 144, 0, 0, true}})}),
          {1600, 2560, 144, 120, 190}},
         {"TheFirstBaseTimingWhateverItsSize",
          base_block({{1280, 720, 60, 155, 87}, {1920, 1080, 120, 155, 87}}, 16, 9, 0),
          {1280, 720, 60, 155, 87}},
-        {"CtaAfterAllElse", base_block({placeholder}, 34, 19, 1) +
-                                cta_extension({{1920, 1080, 60, 344, 194}}),
+        {"CtaAfterAllElse",
+         base_block({placeholder}, 34, 19, 1) + cta_extension({{1920, 1080, 60, 344, 194}}),
          {1920, 1080, 60, 344, 194}},
         {"OnlyPlaceholders", base_block({placeholder}, 19, 12, 0), {0, 0, 0, 190, 120}},
     };

@@ -69,9 +69,9 @@ inline std::string descriptor(const Mode& m) {
 inline std::string base_block(const std::vector<Mode>& timings, int width_cm, int height_cm,
                               int extensions) {
     std::string b(128, '\0');
-    const unsigned char header[] = {0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00,
-                                    0x59, 0x96, 0x01, 0x30, 0x78, 0x56, 0x34, 0x12,
-                                    12,   33,   1,    4,    0xa5};
+    const unsigned char header[] = {0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                    0x00, 0x59, 0x96, 0x01, 0x30, 0x78, 0x56,
+                                    0x34, 0x12, 12,   33,   1,    4,    0xa5};
     for (std::size_t i = 0; i < sizeof header; ++i) put(b, i, header[i]);
     put(b, 21, width_cm);
     put(b, 22, height_cm);
@@ -105,8 +105,8 @@ inline std::string displayid_timings(unsigned tag, const std::vector<Mode>& mode
         put(t, 1, static_cast<unsigned>(clock >> 8));
         put(t, 2, static_cast<unsigned>(clock >> 16));
         put(t, 3, m.preferred ? 0x80 : 0x00);
-        const unsigned fields[8] = {static_cast<unsigned>(m.width - 1), H_BLANK - 1, 47, 31,
-                                    static_cast<unsigned>(m.height - 1), V_BLANK - 1, 2, 4};
+        const unsigned fields[8] = {static_cast<unsigned>(m.width - 1),  H_BLANK - 1, 47, 31,
+                                    static_cast<unsigned>(m.height - 1), V_BLANK - 1, 2,  4};
         for (int i = 0; i < 8; ++i) {
             put(t, 4 + 2 * i, fields[i]);
             put(t, 5 + 2 * i, fields[i] >> 8);
@@ -139,7 +139,8 @@ inline std::string cta_extension(const std::vector<Mode>& timings) {
     put(b, 0, 0x02);
     put(b, 1, 3);
     put(b, 2, 4);
-    for (std::size_t i = 0; i < timings.size(); ++i) b.replace(4 + i * 18, 18, descriptor(timings[i]));
+    for (std::size_t i = 0; i < timings.size(); ++i)
+        b.replace(4 + i * 18, 18, descriptor(timings[i]));
     put_checksum(b, 0, 127);
     return b;
 }
