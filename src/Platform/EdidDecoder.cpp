@@ -1,6 +1,5 @@
 #include "Platform/EdidDecoder.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
