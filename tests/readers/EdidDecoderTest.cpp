@@ -378,6 +378,29 @@ TEST(EdidDecoder, EveryLengthAndEveryByteFlipIsSafe) {
     }
 }
 
+// Whatever an extension block holds, a native timing of the base block
+// stays the answer, with and without a native mode.
+TEST(EdidDecoder, EveryByteFlipOfTheExtensionsLeavesTheBaseBlocksTiming) {
+    using edid_blocks::base_block;
+    const std::string bytes =
+        base_block({{1920, 1080, 120, 155, 87}}, 16, 9, 2) +
+        edid_blocks::displayid_extension(
+            0x20, {edid_blocks::displayid_timings(0x22, {{1920, 1080, 144, 0, 0, true}})}) +
+        edid_blocks::cta_extension({{1920, 1080, 60, 155, 87}});
+    const EdidTiming expected = {1920, 1080, 120, 155, 87};
+    expect_timing(EdidDecoder::decode(bytes, 1920, 1080), expected, "unchanged");
+    for (std::size_t at = 128; at < bytes.size(); ++at) {
+        for (unsigned char value :
+             {static_cast<unsigned char>(~bytes[at]), static_cast<unsigned char>(0),
+              static_cast<unsigned char>(0xff)}) {
+            const std::string changed = with_byte(bytes, at, value);
+            expect_timing(EdidDecoder::decode(changed, 1920, 1080), expected,
+                          "byte " + std::to_string(at));
+            expect_timing(EdidDecoder::decode(changed), expected, "byte " + std::to_string(at));
+        }
+    }
+}
+
 TEST(EdidDecoder, WithoutSerialsZeroesTheSerialsAndDecodesTheSame) {
     const std::string deck = handhelds::edid({800, 1280, 60, 100, 160});
     ASSERT_NE(deck.find("SN0123456789"), std::string::npos);
