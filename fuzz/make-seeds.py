@@ -246,3 +246,54 @@ write("edid", "legion-go-s-landscape", edid(1920, 1200, 120, 190, 119))
 bad = bytearray(edid(2560, 1600, 144, 190, 119))
 bad[127] ^= 1
 write("edid", "wrong-checksum", bytes(bad))
+
+
+# EDIDs with extension blocks, as real panels have them: a Legion Go-like
+# placeholder first timing with its modes in a DisplayID 1.3 type I block, a
+# laptop panel's DisplayID 2.0 type VII timing, and a CTA-861 extension's
+# descriptors (layouts as the kernel's drm_edid.c and drm_displayid.c read
+# them). Every checksum is right.
+def checksum(b, start, at):
+    b[at] = (256 - sum(b[start:at]) % 256) % 256
+
+
+def with_extensions(base, extensions):
+    b = bytearray(base)
+    b[126] = len(extensions)
+    checksum(b, 0, 127)
+    return bytes(b) + b"".join(extensions)
+
+
+def displayid(version, tag, modes):
+    timings = b""
+    for width, height, hz, preferred in modes:
+        clock_khz = (width + 80) * (height + 30) * hz // 1000
+        clock = (clock_khz if tag == 0x22 else clock_khz // 10) - 1
+        fields = [width - 1, 79, 47, 31, height - 1, 29, 2, 4]
+        timings += bytes([clock & 0xff, clock >> 8 & 0xff, clock >> 16, 0x80 if preferred else 0])
+        timings += b"".join(bytes([f & 0xff, f >> 8]) for f in fields)
+    data = bytes([tag, 0, len(timings)]) + timings
+    b = bytearray(128)
+    b[0:5] = bytes([0x70, version, len(data), 2, 0])
+    b[5:5 + len(data)] = data
+    checksum(b, 1, 5 + len(data))
+    checksum(b, 0, 127)
+    return bytes(b)
+
+
+def cta(descriptors):
+    b = bytearray(128)
+    b[0:4] = bytes([0x02, 3, 4, 0])
+    for i, d in enumerate(descriptors):
+        b[4 + 18 * i:22 + 18 * i] = d
+    checksum(b, 0, 127)
+    return bytes(b)
+
+
+go = bytearray(edid(1600, 2560, 144, 120, 190))
+go[54:56] = b"\x01\x00"  # a 10 kHz placeholder clock
+write("edid", "legion-go-displayid-1.3", with_extensions(
+    go, [displayid(0x12, 0x03, [(1600, 2560, 60, False), (1600, 2560, 144, True)])]))
+laptop = edid(2560, 1600, 60, 344, 215)
+write("edid", "laptop-displayid-2.0-and-cta", with_extensions(
+    laptop, [displayid(0x20, 0x22, [(2560, 1600, 165, True)]), cta([laptop[54:72]])]))

@@ -86,7 +86,7 @@ PanelFacts PanelReader::read(const std::string& root) {
                 parse_mode(first_line(file.text()), panel.width, panel.height);
             }
             if (directory.read(path.member(EDID), false)) {
-                panel.edid = EdidDecoder::decode(file.text());
+                panel.edid = EdidDecoder::decode(file.text(), panel.width, panel.height);
             }
         }
     }

@@ -16,7 +16,7 @@ struct PanelFacts {
     std::string connector;   // "card0-eDP-1"
     std::int32_t width = 0;  // the first line of its "modes": its native mode
     std::int32_t height = 0;
-    EdidTiming edid;  // its "edid", decoded
+    EdidTiming edid;  // its "edid", decoded for that native mode
 };
 
 // The built-in panel of "/sys/class/drm": the connector of type eDP, DSI or

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EdidBlocks.h"
 #include "HandheldFixtures.h"
 #include "Lines.h"
 #include "MountNamespace.h"
@@ -137,6 +138,47 @@ TEST(HardwareEndToEndInAContainer, TheMachinesRecord) {
         const std::vector<std::string> lines = lines_of(r.out);
         EXPECT_EQ(answer_of(lines, "hardware"), record_lines(m, s));
         EXPECT_EQ(value_of(answer_of(lines, "os"), "os.name"), "SteamOS");
+    }
+}
+
+// Handhelds whose panels' EDIDs say what real ones say: the record's refresh
+// from a DisplayID extension, its millimetres from the basic size where the
+// timing's are no panel's.
+TEST(HardwareEndToEndRealPanels, RefreshAndMillimetresAsHeld) {
+    if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+    using edid_blocks::base_block;
+    using edid_blocks::Mode;
+    const Mode placeholder = {1600, 2560, 0, 0, 0, false, 1};
+    const struct {
+        const char* machine;
+        std::string edid;
+        const char* panel;
+    } cases[] = {
+        {"SteamDeckLcd", base_block({{800, 1280, 60, 60, 60}}, 10, 15, 0),
+         "hardware.panel=1280x800 RIGHT_UP 60Hz 150x100mm"},
+        {"LegionGo",
+         base_block({placeholder}, 19, 12, 1) +
+             edid_blocks::displayid_extension(
+                 0x12, {edid_blocks::displayid_timings(
+                           0x03, {{1600, 2560, 60}, {1600, 2560, 144, 0, 0, true}})}),
+         "hardware.panel=2560x1600 LEFT_UP 144Hz 190x120mm"},
+        {"GpdWinMini", base_block({{1080, 1920, 120, 708, 398}}, 15, 9, 0),
+         "hardware.panel=1920x1080 RIGHT_UP 120Hz 150x90mm"},
+        {"AyaneoAir", base_block({{1080, 1920, 60, 121, 68}}, 12, 7, 0),
+         "hardware.panel=1920x1080 LEFT_UP 60Hz 121x68mm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machine);
+        const Machine& m = handhelds::machine(c.machine);
+        TempDir tmp;
+        std::map<std::string, std::string> fixtures = fixtures_of(m, Situation::IN_THE_HAND, tmp);
+        tmp.write(std::string("sys/class/drm/") + m.connector + "/edid", c.edid);
+        MountNamespace machine(fixtures);
+        MountNamespace::Result r = machine.run({HOST, "hardware"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::string> answer = answer_of(lines_of(r.out), "hardware");
+        EXPECT_NE(std::find(answer.begin(), answer.end(), c.panel), answer.end())
+            << testing::PrintToString(answer);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EdidBlocks.h"
 #include "Handhelds.h"
 #include "Hardware.h"
 #include "Platform/HardwareReader.h"
@@ -78,6 +79,39 @@ TEST(PanelReader, AnLvdsPanelWithoutModesOrEdid) {
     EXPECT_TRUE(panel.present);
     EXPECT_EQ(panel.width, 0);
     EXPECT_EQ(panel.edid.refresh_hz, 0);
+}
+
+// A Legion Go's EDID: its first timing a placeholder, its modes in a
+// DisplayID extension; the kernel's first mode picks the native timing.
+TEST(PanelReader, TheNativeModesTimingFromDisplayId) {
+    using edid_blocks::Mode;
+    const Mode placeholder = {1600, 2560, 0, 0, 0, false, 1};
+    const std::string edid =
+        edid_blocks::base_block({placeholder}, 19, 12, 1) +
+        edid_blocks::displayid_extension(
+            0x12, {edid_blocks::displayid_timings(
+                      0x03, {{1600, 2560, 60}, {1600, 2560, 144, 0, 0, true}})});
+    // The basic 19 x 12 cm, turned to the mode's pixels where there is one.
+    const struct {
+        const char* modes;
+        int refresh_hz, width, width_mm, height_mm;
+    } cases[] = {{"1600x2560\n1600x2560\n", 144, 1600, 120, 190},
+                 {"2560x1600\n", 144, 1600, 190, 120},
+                 {"1200x1920\n", 0, 0, 120, 190},
+                 {"", 0, 0, 190, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modes);
+        TempDir tmp;
+        make_tree(tmp, DRM,
+                  {file("card1-eDP-1/status", "connected\n"), file("card1-eDP-1/modes", c.modes),
+                   file("card1-eDP-1/edid", edid)});
+        const PanelFacts panel = PanelReader::read(tmp.path());
+        ASSERT_TRUE(panel.present);
+        EXPECT_EQ(panel.edid.refresh_hz, c.refresh_hz);
+        EXPECT_EQ(panel.edid.width, c.width);
+        EXPECT_EQ(panel.edid.width_mm, c.width_mm);
+        EXPECT_EQ(panel.edid.height_mm, c.height_mm);
+    }
 }
 
 TEST(PanelReader, ModeNames) {

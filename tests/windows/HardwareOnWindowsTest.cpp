@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "EdidBlocks.h"
 #include "Handhelds.h"
 #include "Hardware.h"
 #include "Platform/NativeWindows/WindowsUtilities.h"
@@ -207,6 +208,32 @@ TEST(HardwareOnWindows, NoEdidNoPathsNoDevices) {
     EXPECT_FALSE(facts.panel.present);
     EXPECT_TRUE(facts.inputs.empty());
     EXPECT_FALSE(facts.displays.external_connected);
+}
+
+// Without a modes list, the native mode is the EDID's first timing with a
+// real clock: past a placeholder of another size, into DisplayID.
+TEST(HardwareOnWindows, TheNativeModeFromDisplayIdPastAPlaceholder) {
+    auto machine = ally(false);
+    machine->edids[PANEL_KEY] =
+        edid_blocks::base_block({{640, 480, 0, 0, 0, false, 1}}, 16, 9, 1) +
+        edid_blocks::displayid_extension(
+            0x20, {edid_blocks::displayid_timings(
+                      0x22, {{1920, 1080, 60}, {1920, 1080, 120, 0, 0, true}})});
+    WindowsUtilities platform(machine);
+    const HardwareFacts facts = platform.hardware_facts();
+    EXPECT_EQ(facts.panel.width, 1920);
+    EXPECT_EQ(facts.panel.height, 1080);
+    FHardware record;
+    const FDevice laptop = [] {
+        FDevice d;
+        d.device = EDevice::LAPTOP;
+        return d;
+    }();
+    Hardware::judge(&laptop, false, facts, record);
+    EXPECT_EQ(record.panel_width, 1920);
+    EXPECT_EQ(record.panel_refresh_hz, 120);
+    EXPECT_EQ(record.panel_width_mm, 160);
+    EXPECT_EQ(record.panel_height_mm, 90);
 }
 
 }  // namespace
