@@ -20,6 +20,7 @@
 #endif
 
 #include "CpuQueries.h"
+#include "RecordVersions.h"
 #include "TextField.h"
 
 using namespace CorvaneLib;
@@ -58,14 +59,15 @@ bool usable(const Record* record, std::size_t first_version_size) {
 }
 
 // Copies the filled struct into the caller's and tells the caller how many
-// bytes that was: the whole struct when the caller's size holds it, else the
-// first version's (`first_version_size`), so that a size between two
-// versions never gets half of a field.
+// bytes that was: the newest version that fits whole in the caller's size
+// (fitting_version), so that a size between two versions never gets half of
+// a field. `older_versions` are the sizes of the struct's versions before
+// this one, oldest first (none for a struct of one version).
 template <typename Record>
-void deliver(Record* caller, Record& filled, std::uint32_t first_version_size = sizeof(Record)) {
-    const std::uint32_t bytes = caller->size >= sizeof(Record)
-                                    ? static_cast<std::uint32_t>(sizeof(Record))
-                                    : first_version_size;
+void deliver(Record* caller, Record& filled,
+             std::initializer_list<std::uint32_t> older_versions = {}) {
+    const std::uint32_t bytes = fitting_version(caller->size, older_versions,
+                                                static_cast<std::uint32_t>(sizeof(Record)));
     filled.size = bytes;
     std::memcpy(caller, &filled, bytes);
 }
@@ -124,7 +126,7 @@ void deliver_signals(const FDockSignals& reading, cv_dock_signals* caller) {
     filled.score = reading.score;
     filled.threshold = reading.threshold;
     filled.docked = as_int(reading.docked);
-    deliver(caller, filled, CV_DOCK_SIGNALS_SIZE_V1);
+    deliver(caller, filled, {CV_DOCK_SIGNALS_SIZE_V1});
 }
 
 // The host's C sink reaches the C++ hook through a trampoline whose context
