@@ -66,8 +66,8 @@ bool usable(const Record* record, std::size_t first_version_size) {
 template <typename Record>
 void deliver(Record* caller, Record& filled,
              std::initializer_list<std::uint32_t> older_versions = {}) {
-    const std::uint32_t bytes = fitting_version(caller->size, older_versions,
-                                                static_cast<std::uint32_t>(sizeof(Record)));
+    const std::uint32_t bytes =
+        fitting_version(caller->size, older_versions, static_cast<std::uint32_t>(sizeof(Record)));
     filled.size = bytes;
     std::memcpy(caller, &filled, bytes);
 }
@@ -174,7 +174,7 @@ struct OpenWatch {
     std::mutex checking;
     std::unique_ptr<DockWatch> watch;  // null when it could not be opened again after fork
     std::uint64_t generation = 0;
-    FDockSignals last;  // the latest reading given to the caller
+    FDockSignals last;      // the latest reading given to the caller
     bool reopened = false;  // opened again after fork, not checked since
 };
 
@@ -199,8 +199,7 @@ OpenWatches& open_watches() {
     static OpenWatches* const all = [] {
         auto made = new OpenWatches;
 #ifndef _WIN32
-        pthread_atfork([] { open_watches().mutex.lock(); },
-                       [] { open_watches().mutex.unlock(); },
+        pthread_atfork([] { open_watches().mutex.lock(); }, [] { open_watches().mutex.unlock(); },
                        [] {
                            OpenWatches& inherited = open_watches();
                            ++inherited.generation;

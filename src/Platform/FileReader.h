@@ -23,7 +23,7 @@ namespace CorvaneLib {
 // Win32/FileReader.cpp. Both keep the same rules: only regular files are
 // read, and not one byte of anything else, so that a read never blocks and
 // never runs forever (a FIFO, device or directory counts as a file that
-// cannot be opened); a file is read to its end, whatever size it reports
+// cannot be opened); a file is read to its end or its limit, whatever size it reports
 // (/proc reports 0); a read that fails makes a file that cannot be read.
 
 // Reads whole files into a buffer that it keeps for the next read, so that

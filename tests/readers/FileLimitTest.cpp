@@ -35,8 +35,8 @@ std::string sparse(const TempDir& root, const std::string& relative, const std::
 
 struct LimitCase {
     const char* name;
-    std::string head;     // the file's first bytes
-    std::uint64_t size;   // its size: zeros after the head, or the head's size when 0
+    std::string head;    // the file's first bytes
+    std::uint64_t size;  // its size: zeros after the head, or the head's size when 0
     bool first_line_only;
     std::size_t largest;  // 0: the usual limit
     bool read;

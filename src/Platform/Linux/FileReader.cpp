@@ -78,8 +78,8 @@ FileState FileReader::read_open_file(std::intptr_t file, bool first_line_only,
     largest = limit(first_line_only, largest);
     FileState state = FileState::READ;
     try {
-        state = read_regular_file(fd, static_cast<std::size_t>(info.st_size), first_line_only,
-                                  largest);
+        state =
+            read_regular_file(fd, static_cast<std::size_t>(info.st_size), first_line_only, largest);
     } catch (const std::bad_alloc&) {
         // No room for even the limit's bytes: this file cannot be read, the
         // rest of the answer can.

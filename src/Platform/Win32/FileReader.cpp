@@ -233,8 +233,8 @@ bool DirectoryListing::read(const char* relative, bool first_line_only, std::siz
     }
     const std::size_t length = path_.size();
     path_ += relative;
-    const bool read = file_.read_file(FileReader::NO_DIRECTORY, path_.c_str(), first_line_only, largest) ==
-                      FileState::READ;
+    const bool read = file_.read_file(FileReader::NO_DIRECTORY, path_.c_str(), first_line_only,
+                                      largest) == FileState::READ;
     path_.resize(length);
     return read;
 }
