@@ -221,30 +221,34 @@ bool differ(const FDockSignals& a, const FDockSignals& b) {
 }
 
 // The open watch that `handle` stands for, opened again when it comes from
-// a parent process; null when the handle is not open. Called with the
-// registry locked.
-std::shared_ptr<OpenWatch> find_watch(OpenWatches& all, const WatchHandle* handle) {
-    const auto found = all.by_handle.find(handle);
-    if (found == all.by_handle.end()) return nullptr;
-    std::shared_ptr<OpenWatch>& open = found->second;
-    if (open->generation != all.generation) {
-        // Only this thread exists in the child that got here first: the
-        // parent's watch is read, never locked.
-        auto fresh = std::make_shared<OpenWatch>();
-        fresh->generation = all.generation;
-        fresh->last = open->last;
-        fresh->reopened = true;
-        all.left_by_parent.push_back(std::move(open));
-        open = fresh;
-        fresh->watch = DockWatch::open();
-    }
-    return open;
-}
-
+// a parent process; null when the handle is not open. The new watch is
+// opened outside the registry's lock, which is never held around another.
 std::shared_ptr<OpenWatch> find_watch(const WatchHandle* handle) {
     OpenWatches& all = open_watches();
+    std::shared_ptr<OpenWatch> inherited;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(all.mutex);
+        const auto found = all.by_handle.find(handle);
+        if (found == all.by_handle.end()) return nullptr;
+        if (found->second->generation == all.generation) return found->second;
+        inherited = found->second;
+        generation = all.generation;
+    }
+    // The parent's watch is read, never locked: a parent's thread may have
+    // held its lock at fork.
+    auto fresh = std::make_shared<OpenWatch>();
+    fresh->generation = generation;
+    fresh->last = inherited->last;
+    fresh->reopened = true;
+    fresh->watch = DockWatch::open();
     std::lock_guard<std::mutex> lock(all.mutex);
-    return find_watch(all, handle);
+    const auto found = all.by_handle.find(handle);
+    if (found == all.by_handle.end()) return nullptr;      // closed meanwhile
+    if (found->second != inherited) return found->second;  // opened again meanwhile
+    all.left_by_parent.push_back(std::move(found->second));
+    found->second = fresh;
+    return fresh;
 }
 
 const WatchHandle* handle_of(const cv_watch* watch) {
