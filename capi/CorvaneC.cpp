@@ -12,9 +12,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+
 #include "CpuQueries.h"
+#include "RecordVersions.h"
 #include "TextField.h"
 
 using namespace CorvaneLib;
@@ -53,14 +59,15 @@ bool usable(const Record* record, std::size_t first_version_size) {
 }
 
 // Copies the filled struct into the caller's and tells the caller how many
-// bytes that was: the whole struct when the caller's size holds it, else the
-// first version's (`first_version_size`), so that a size between two
-// versions never gets half of a field.
+// bytes that was: the newest version that fits whole in the caller's size
+// (fitting_version), so that a size between two versions never gets half of
+// a field. `older_versions` are the sizes of the struct's versions before
+// this one, oldest first (none for a struct of one version).
 template <typename Record>
-void deliver(Record* caller, Record& filled, std::uint32_t first_version_size = sizeof(Record)) {
-    const std::uint32_t bytes = caller->size >= sizeof(Record)
-                                    ? static_cast<std::uint32_t>(sizeof(Record))
-                                    : first_version_size;
+void deliver(Record* caller, Record& filled,
+             std::initializer_list<std::uint32_t> older_versions = {}) {
+    const std::uint32_t bytes =
+        fitting_version(caller->size, older_versions, static_cast<std::uint32_t>(sizeof(Record)));
     filled.size = bytes;
     std::memcpy(caller, &filled, bytes);
 }
@@ -119,7 +126,7 @@ void deliver_signals(const FDockSignals& reading, cv_dock_signals* caller) {
     filled.score = reading.score;
     filled.threshold = reading.threshold;
     filled.docked = as_int(reading.docked);
-    deliver(caller, filled, CV_DOCK_SIGNALS_SIZE_V1);
+    deliver(caller, filled, {CV_DOCK_SIGNALS_SIZE_V1});
 }
 
 // The host's C sink reaches the C++ hook through a trampoline whose context
@@ -153,12 +160,102 @@ void deliver_to_c_sink(void* context, EConsoleStream stream, const char* text, s
     slot->sink(slot->context, static_cast<std::int32_t>(stream), text, size);
 }
 
-}  // namespace
-
-// The C handle of a watch.
-struct cv_watch {
-    std::unique_ptr<DockWatch> watch;
+// The handle a caller holds for a watch: an address only. The library looks
+// it up among the open watches and never follows it, so that a handle closed
+// before, or while another thread checks it, is a bad argument, never freed
+// memory. (A later cv_watch_open() may give the same address again.)
+struct WatchHandle {
+    char unused;
 };
+
+// One open watch. DockWatch serves one thread at a time: its checks take
+// turns. `generation` is the fork generation it was opened in (below).
+struct OpenWatch {
+    std::mutex checking;
+    std::unique_ptr<DockWatch> watch;  // null when it could not be opened again after fork
+    std::uint64_t generation = 0;
+    FDockSignals last;      // the latest reading given to the caller
+    bool reopened = false;  // opened again after fork, not checked since
+};
+
+// Every open watch by its handle, made once and never destroyed: a host may
+// close a watch from its own static destructors. `generation` counts the
+// forks this process comes from: a watch of an earlier generation was opened
+// by a parent, and its socket, timer, epoll set and reader thread are not
+// this process's own (the thread does not even exist here). The registry's
+// lock is taken around fork, so that a child finds it consistent.
+struct OpenWatches {
+    std::mutex mutex;
+    std::unordered_map<const WatchHandle*, std::shared_ptr<OpenWatch>> by_handle;
+    // A parent's watches, inherited: never checked, closed or destroyed here
+    // (destroying one would join a thread that is not there, or take a lock
+    // that a parent's thread held at fork), so their descriptors stay open
+    // in this process until it ends.
+    std::vector<std::shared_ptr<OpenWatch>> left_by_parent;
+    std::uint64_t generation = 0;
+};
+
+OpenWatches& open_watches() {
+    static OpenWatches* const all = [] {
+        auto made = new OpenWatches;
+#ifndef _WIN32
+        pthread_atfork([] { open_watches().mutex.lock(); }, [] { open_watches().mutex.unlock(); },
+                       [] {
+                           OpenWatches& inherited = open_watches();
+                           ++inherited.generation;
+                           inherited.mutex.unlock();
+                       });
+#endif
+        return made;
+    }();
+    return *all;
+}
+
+// The same judgement a watch's own check makes: a criterion or `docked`.
+bool differ(const FDockSignals& a, const FDockSignals& b) {
+    if (a.docked != b.docked) return true;
+    for (std::size_t i = 0; i < DOCK_CRITERION_COUNT; ++i) {
+        if (a.criteria[i].holds != b.criteria[i].holds) return true;
+    }
+    return false;
+}
+
+// The open watch that `handle` stands for, opened again when it comes from
+// a parent process; null when the handle is not open. The new watch is
+// opened outside the registry's lock, which is never held around another.
+std::shared_ptr<OpenWatch> find_watch(const WatchHandle* handle) {
+    OpenWatches& all = open_watches();
+    std::shared_ptr<OpenWatch> inherited;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(all.mutex);
+        const auto found = all.by_handle.find(handle);
+        if (found == all.by_handle.end()) return nullptr;
+        if (found->second->generation == all.generation) return found->second;
+        inherited = found->second;
+        generation = all.generation;
+    }
+    // The parent's watch is read, never locked: a parent's thread may have
+    // held its lock at fork.
+    auto fresh = std::make_shared<OpenWatch>();
+    fresh->generation = generation;
+    fresh->last = inherited->last;
+    fresh->reopened = true;
+    fresh->watch = DockWatch::open();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    const auto found = all.by_handle.find(handle);
+    if (found == all.by_handle.end()) return nullptr;      // closed meanwhile
+    if (found->second != inherited) return found->second;  // opened again meanwhile
+    all.left_by_parent.push_back(std::move(found->second));
+    found->second = fresh;
+    return fresh;
+}
+
+const WatchHandle* handle_of(const cv_watch* watch) {
+    return reinterpret_cast<const WatchHandle*>(watch);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -387,24 +484,53 @@ std::int32_t cv_watch_open(cv_watch** watch) {
     if (watch == nullptr) return CV_BAD_ARGUMENT;
     *watch = nullptr;
     try {
-        std::unique_ptr<DockWatch> opened = DockWatch::open();
-        if (!opened) return CV_NOT_INITIALISED;
-        *watch = new cv_watch{std::move(opened)};
+        auto open = std::make_shared<OpenWatch>();
+        open->watch = DockWatch::open();
+        if (!open->watch) return CV_NOT_INITIALISED;
+        auto handle = std::make_unique<WatchHandle>();
+        OpenWatches& all = open_watches();
+        {
+            std::lock_guard<std::mutex> lock(all.mutex);
+            open->generation = all.generation;
+            all.by_handle.emplace(handle.get(), std::move(open));
+        }
+        *watch = reinterpret_cast<cv_watch*>(handle.release());
         return CV_OK;
     } catch (...) {
         return CV_UNAVAILABLE;
     }
 }
 
-int cv_watch_fd(const cv_watch* watch) { return watch != nullptr ? watch->watch->fd() : -1; }
+int cv_watch_fd(const cv_watch* watch) {
+    if (watch == nullptr) return -1;
+    try {
+        const std::shared_ptr<OpenWatch> open = find_watch(handle_of(watch));
+        if (!open) return -1;
+        std::lock_guard<std::mutex> lock(open->checking);
+        return open->watch ? open->watch->fd() : -1;
+    } catch (...) {
+        return -1;
+    }
+}
 
 std::int32_t cv_watch_check(cv_watch* watch, cv_dock_signals* signals, int* changed) {
     if (watch == nullptr || changed == nullptr || !usable(signals, CV_DOCK_SIGNALS_SIZE_V1)) {
         return CV_BAD_ARGUMENT;
     }
     try {
+        // The watch stays whole until this check ends, even when another
+        // thread closes it meanwhile.
+        const std::shared_ptr<OpenWatch> open = find_watch(handle_of(watch));
+        if (!open) return CV_BAD_ARGUMENT;
+        std::lock_guard<std::mutex> lock(open->checking);
+        if (!open->watch) return CV_UNAVAILABLE;
         FDockSignals latest;
-        const bool is_new = watch->watch->check(latest);
+        bool is_new = open->watch->check(latest);
+        // Opened again after fork: the change is against what the caller
+        // was last given.
+        if (open->reopened) is_new = is_new || differ(open->last, latest);
+        open->reopened = false;
+        open->last = latest;
         deliver_signals(latest, signals);
         *changed = as_int(is_new);
         return CV_OK;
@@ -413,6 +539,25 @@ std::int32_t cv_watch_check(cv_watch* watch, cv_dock_signals* signals, int* chan
     }
 }
 
-void cv_watch_close(cv_watch* watch) { delete watch; }
+void cv_watch_close(cv_watch* watch) {
+    if (watch == nullptr) return;
+    std::shared_ptr<OpenWatch> closing;
+    try {
+        OpenWatches& all = open_watches();
+        std::lock_guard<std::mutex> lock(all.mutex);
+        const auto found = all.by_handle.find(handle_of(watch));
+        if (found == all.by_handle.end()) return;  // closed already, or never opened
+        closing = std::move(found->second);
+        all.by_handle.erase(found);
+        if (closing->generation != all.generation) {
+            all.left_by_parent.push_back(std::move(closing));
+        }
+    } catch (...) {
+        return;  // only the lock can fail (std::system_error): the watch stays open
+    }
+    delete handle_of(watch);
+    // The watch ends here, or when a check still running on another thread
+    // returns.
+}
 
 }  // extern "C"

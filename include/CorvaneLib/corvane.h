@@ -262,8 +262,26 @@ CV_API int32_t cv_get_hardware(cv_hardware* hardware);
  * never arrive (a sandbox without the netlink socket or with a network
  * namespace of its own, Windows, Wine), it reads them on a thread of its
  * own every 2 seconds. Every reading is cv_get_dock_signals()'s: silent.
- * One watch is used by one thread at a time; any number of watches may
- * exist at once. It is DockWatch of <CorvaneLib/DockWatch.h>.
+ * Any thread may use a watch; its checks take turns. Any number of watches
+ * may exist at once. It is DockWatch of <CorvaneLib/DockWatch.h>.
+ *
+ * A watch closed, or being closed by another thread, is never touched
+ * again: a check or cv_watch_fd() that comes after the close finds no watch
+ * (CV_BAD_ARGUMENT, -1), and a check already under way when the close comes
+ * ends normally, the watch released after it. (A handle is only looked up,
+ * never followed; a later cv_watch_open() may hand out the same value.)
+ *
+ * Across fork(): a child that inherits an open watch shares its parent's
+ * socket, timer and epoll descriptor and has none of its reader thread, so
+ * the child's first cv_watch_check() or cv_watch_fd() on it opens it again
+ * (as cv_watch_open() does: a reading, a socket of its own or a reader
+ * thread of its own) and the handle goes on in the child as its own watch;
+ * ask cv_watch_fd() again there, the number is another. That check sets
+ * *changed to 1 when its reading differs from the last one the watch gave.
+ * The parent's watch is left as it was: it still hears every event. The
+ * inherited copy is never taken apart in the child (its thread is not
+ * there), so its descriptors stay open in the child until the child ends;
+ * closing the handle in the child closes the child's own watch.
  *
  * What each call does on the caller's thread:
  * - cv_watch_open: one reading (natively about 0.1 ms, under Wine about
@@ -295,7 +313,8 @@ CV_API int32_t cv_watch_open(cv_watch** watch);
 /* A descriptor that becomes readable when an event has arrived or a
  * reading on the clock is due, for the caller's own poll/epoll loop (then
  * call cv_watch_check()); -1 when the watch has no events and goes by its
- * reader's clock alone, and for a null `watch`. Owned by the watch. */
+ * reader's clock alone, and for a null or closed `watch`. Owned by the
+ * watch. */
 CV_API int cv_watch_fd(const cv_watch* watch);
 
 /* Never blocks. Takes the events that arrived and, when one of them
@@ -305,13 +324,15 @@ CV_API int cv_watch_fd(const cv_watch* watch);
  * as its `size` allows) and sets *changed to 1 when this check took a new
  * reading and it differs from the one before it in any criterion or in
  * `docked`, else 0. Reads no file and prints nothing when no reading was
- * due. CV_OK, or CV_BAD_ARGUMENT (nothing done) for a null pointer or a
- * size below CV_DOCK_SIGNALS_SIZE_V1, or CV_UNAVAILABLE when out of
- * memory. */
+ * due. CV_OK, or CV_BAD_ARGUMENT (nothing done) for a null pointer, a
+ * size below CV_DOCK_SIGNALS_SIZE_V1 or a watch that is closed, or
+ * CV_UNAVAILABLE when out of memory (or when, in a child after fork, the
+ * watch could not be opened again). */
 CV_API int32_t cv_watch_check(cv_watch* watch, cv_dock_signals* signals, int* changed);
 
 /* Closes the watch and releases everything it holds, its reader thread
- * joined; NULL is fine. */
+ * joined (when another thread is inside cv_watch_check() on it, once that
+ * check returns); NULL, and a watch closed already, are fine. */
 CV_API void cv_watch_close(cv_watch* watch);
 
 /* The largest size cv_machine_report() ever needs, terminator included. */

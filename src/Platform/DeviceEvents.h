@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 namespace CorvaneLib {
 
@@ -67,6 +68,16 @@ public:
     // readability the timer gave. One system call; nothing without fd().
     void wake_in(std::int64_t ms);
     void stop_waking();
+
+    // Events made before a fork() are the parent's too in the child (an
+    // event goes to whichever process drains first), and whatever thread
+    // the parent ran beside them is not in the child. fork_generation()
+    // tells them apart: the forks that came between the first call of it
+    // and this process, 0 in the process that first called it, one more in
+    // each child. fork_lock() is held by every fork() from then on, so that
+    // what it guards is whole in a child.
+    static std::uint64_t fork_generation();
+    static std::mutex& fork_lock();
 
 private:
     DeviceEvents(int socket, Reach reach);

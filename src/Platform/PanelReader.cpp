@@ -15,6 +15,8 @@ const char* const STATUS = "/status";
 const char* const MODES = "/modes";
 const char* const EDID = "/edid";
 const char* const MEMBERS[] = {STATUS, MODES, EDID};
+// An EDID holds at most 256 blocks of 128 bytes.
+const std::size_t EDID_LIMIT = 256 * 128;
 
 bool is_panel_connector(std::string_view name) {
     std::string_view type;
@@ -85,7 +87,7 @@ PanelFacts PanelReader::read(const std::string& root) {
             if (directory.read(path.member(MODES), true)) {
                 parse_mode(first_line(file.text()), panel.width, panel.height);
             }
-            if (directory.read(path.member(EDID), false)) {
+            if (directory.read(path.member(EDID), false, EDID_LIMIT)) {
                 panel.edid = EdidDecoder::decode(file.text(), panel.width, panel.height);
             }
         }

@@ -365,11 +365,13 @@ const BatteryCase BATTERY_CASES[] = {
      false,
      true,
      0},
+    // A first line of more than the page a sysfs attribute holds is a type
+    // that cannot be read: the adapter is then known by "online" alone.
     {"HugeTypeLineIsNoType",
      {file("AC/type", "Mains" + TWO_MIB_X), file("AC/online", "1\n"),
       file("CMB0/type", "Battery" + TWO_MIB_X), file("CMB0/capacity", "50\n")},
      false,
-     false,
+     true,
      0},
     {"NulInTypeIsNoMatch",
      {file("AC/type", bytes("Mains\0\n")), file("AC/online", "1\n"),

@@ -79,13 +79,15 @@ TEST(FileReader, ReusedBufferShowsOnlyTheLatestFile) {
     EXPECT_EQ(reader.text(), "42\n");
 }
 
+// A first line is read a page at a time: a line of many pages, within a
+// limit that has room for it, still comes whole.
 TEST(FileReader, FirstLineOnlyStillHoldsTheWholeFirstLine) {
     TempDir root;
     const std::string line(100 * 1024, '7');
     const std::string path = root.write("capacity", line + "\nsecond\n");
 
     FileReader reader;
-    ASSERT_TRUE(reader.read(path, true));
+    ASSERT_TRUE(reader.read(path, true, 1 << 20));
     ASSERT_GE(reader.text().size(), line.size() + 1);
     EXPECT_EQ(reader.text().substr(0, line.size() + 1), line + "\n");
 }

@@ -274,23 +274,24 @@ INSTANTIATE_TEST_SUITE_P(InputDevicesReader, Machines, testing::ValuesIn(MACHINE
 
 TEST(InputDevicesReader, HostileFilesThroughTheRoot) {
     const std::string pad = block(USB_ID, USB_SYSFS, PAD_BITS);
+    const auto filler_of = [](std::size_t size) {
+        std::string text;
+        const std::string filler =
+            block("I: Bus=0019 Vendor=0000 Product=0001 Version=0000\n", USB_SYSFS, "B: EV=3\n");
+        while (text.size() < size) text += filler;
+        return text;
+    };
     struct Hostile {
         const char* name;
         std::string text;
         bool controller;
     };
     const Hostile cases[] = {
-        // 8 MiB of blocks that count for nothing, then a pad.
-        {"HugeFile",
-         [] {
-             std::string text;
-             const std::string filler = block("I: Bus=0019 Vendor=0000 Product=0001 Version=0000\n",
-                                              USB_SYSFS, "B: EV=3\n");
-             while (text.size() < 8u * 1024 * 1024) text += filler;
-             return text;
-         }() +
-             pad,
-         true},
+        // 3 MiB of blocks that count for nothing, then a pad: within the
+        // limit of a /proc file, read to its end. Twice that is more than
+        // any machine lists: no device at all.
+        {"HugeFile", filler_of(3u * 1024 * 1024) + pad, true},
+        {"FileOverTheLimit", filler_of(8u * 1024 * 1024) + pad, false},
         {"NulBytesEverywhere", std::string(4096, '\0') + "\n" + pad + std::string(4096, '\0'),
          true},
         {"NoBlankLineBetweenBlocks",

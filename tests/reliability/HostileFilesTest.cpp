@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,9 +34,9 @@ const std::vector<std::string> QUERIES = {"cpu",      "device",  "os",    "batte
 // One entry of the made-up machine, by its path in the case's directory:
 // "cpuinfo", "os-release" (for /etc), "usr-os-release" (for /usr/lib),
 // "power_supply/...", "drm/...", "dmi/..." and "input-devices". A file holds head followed by body
-// repeated.
+// repeated; a sparse file holds head and zeros up to `repeat` bytes that take no disk.
 struct Entry {
-    enum Kind { FILE, DIRECTORY, FIFO, SYMLINK } kind;
+    enum Kind { FILE, DIRECTORY, FIFO, SYMLINK, SPARSE } kind;
     std::string path;
     std::string head;  // file content; for a symbolic link, its target
     std::string body = "";
@@ -48,6 +49,7 @@ struct HostileCase {
     std::vector<Entry> entries;
     std::map<std::string, std::string> expected;  // host output "key=value" lines
     bool unprivileged = false;                    // run the host as user nobody
+    int most_ms = 0;  // when set, the host's whole run takes less than this
 };
 
 Entry file(std::string path, std::string content, int mode = -1) {
@@ -58,6 +60,9 @@ Entry big_file(std::string path, std::string head, std::string body, std::size_t
 }
 Entry directory(std::string path, int mode = -1) {
     return {Entry::DIRECTORY, std::move(path), "", "", 0, mode};
+}
+Entry sparse(std::string path, std::string head, std::size_t size) {
+    return {Entry::SPARSE, std::move(path), std::move(head), "", size};
 }
 Entry fifo(std::string path) { return {Entry::FIFO, std::move(path), ""}; }
 Entry symlink(std::string path, std::string target) {
@@ -89,6 +94,8 @@ const std::string XEON_BLOCK =
     "bogomips\t: 4594.43\nclflush size\t: 64\ncache_alignment\t: 64\n"
     "address sizes\t: 46 bits physical, 48 bits virtual\npower management:\n\n";
 const std::size_t FIFTY_MIB_BLOCKS = (50u << 20) / XEON_BLOCK.size() + 1;
+const std::size_t THREE_MIB_BLOCKS = (3u << 20) / XEON_BLOCK.size();
+const std::size_t GIB = 1u << 30;
 
 // Input devices as the kernel lists them: a USB keyboard (keys 1..63 and
 // more), a USB mouse and the AT keyboard of a laptop.
@@ -165,13 +172,21 @@ std::vector<HostileCase> hostile_cases() {
         {"CpuinfoWithOneMiBLine",
          {big_file("cpuinfo", "cpu cores\t: 6\nmodel name\t: ", "x", 1 << 20)},
          {{"cpu.model_name", ONE_MIB_X}, {"cpu.physical_cores", "6"}}},
-        {"CpuinfoOfFiftyMiB",
-         {big_file("cpuinfo", "", XEON_BLOCK, FIFTY_MIB_BLOCKS)},
+        // About 2,000 processors, more than the largest machines list, are
+        // read whole; a file of more than a few MiB cannot be read.
+        {"CpuinfoOfThreeMiB",
+         {big_file("cpuinfo", "", XEON_BLOCK, THREE_MIB_BLOCKS)},
          {{"cpu.vendor_id", "GenuineIntel"},
           {"cpu.model_name", "Intel(R) Xeon(R) CPU E5-2650 v3 @ 2.30GHz"},
           {"cpu.physical_cores", "10"},
           {"cpu.logical_cores", "20"},
           {"cpu.flag_count", "95"}}},
+        {"CpuinfoOfFiftyMiB",
+         {big_file("cpuinfo", "", XEON_BLOCK, FIFTY_MIB_BLOCKS)},
+         {{"cpu.vendor_id", ""},
+          {"cpu.model_name", ""},
+          {"cpu.physical_cores", "0"},
+          {"cpu.flag_count", "0"}}},
         {"CpuinfoWithCrlfLineEnds",
          {file("cpuinfo",
                "vendor_id\t: GenuineIntel\r\nmodel name\t: Test CPU\r\n"
@@ -254,7 +269,9 @@ std::vector<HostileCase> hostile_cases() {
         capacity_case("CapacityNegative", "-5\n", "0"),
         capacity_case("CapacityAboveHundred", "300\n", "100"),
         capacity_case("CapacityOfLongDigitRun", std::string(100000, '9') + "\n", "55"),
-        capacity_case("CapacityWithLongLeadingZeros", std::string(100000, '0') + "42\n", "42"),
+        capacity_case("CapacityWithLongLeadingZeros", std::string(4000, '0') + "42\n", "42"),
+        // More than the page a sysfs attribute holds: it cannot be read.
+        capacity_case("CapacityOverAPage", std::string(100000, '0') + "42\n", "55"),
         capacity_case("CapacityOfOneMiBLine", std::string(1 << 20, '7'), "55"),
         capacity_case("CapacityEmpty", "", "55"),
         capacity_case("CapacityOnlyALineBreak", "\n", "55"),
@@ -361,10 +378,14 @@ std::vector<HostileCase> hostile_cases() {
         {"InputDevicesIsAFifo",
          {fifo("input-devices")},
          {{"criteria.keyboard", "0"}, {"criteria.mouse", "0"}, {"criteria.controller", "0"}}},
+        {"InputDevicesOfThreeMiB",
+         {big_file("input-devices", "", USB_KEYBOARD_BLOCK + "\n",
+                   (3u << 20) / USB_KEYBOARD_BLOCK.size())},
+         {{"criteria.keyboard", "1"}, {"criteria.mouse", "0"}, {"criteria.controller", "0"}}},
         {"InputDevicesOf20MiB",
          {big_file("input-devices", "", USB_KEYBOARD_BLOCK + "\n",
                    (20u << 20) / USB_KEYBOARD_BLOCK.size())},
-         {{"criteria.keyboard", "1"}, {"criteria.mouse", "0"}, {"criteria.controller", "0"}}},
+         {{"criteria.keyboard", "0"}, {"criteria.mouse", "0"}, {"criteria.controller", "0"}}},
         {"InputDevicesWithoutBlankLines",
          {file("input-devices", AT_KEYBOARD_BLOCK + USB_MOUSE_BLOCK)},
          {{"criteria.keyboard", "0"}, {"criteria.mouse", "1"}}},
@@ -407,12 +428,45 @@ std::vector<HostileCase> hostile_cases() {
          {file("drm/card0-eDP-1/status", "connected\n"),
           file("drm/card0-eDP-1/modes", "1280x800\n"), fifo("drm/card0-eDP-1/edid")},
          {{"hardware.panel", "1280x800 NORMAL 0Hz 0x0mm"}, {"hardware.form_factor", "DESKTOP"}}},
+        // An EDID holds at most 256 blocks of 128 bytes; one of more is no
+        // EDID, and the panel keeps its modes.
+        {"PanelEdidOf256Blocks",
+         {big_file("drm/card0-eDP-1/edid", handhelds::edid({1280, 800, 60, 160, 100}), "\xff",
+                   255 * 128),
+          file("drm/card0-eDP-1/status", "connected\n"),
+          file("drm/card0-eDP-1/modes", "1280x800\n")},
+         {{"hardware.panel", "1280x800 NORMAL 60Hz 160x100mm"}}},
         {"PanelEdidOfEightMiB",
          {big_file("drm/card0-eDP-1/edid", handhelds::edid({1280, 800, 60, 160, 100}), "\xff",
                    8u << 20),
           file("drm/card0-eDP-1/status", "connected\n"),
           file("drm/card0-eDP-1/modes", "1280x800\n")},
-         {{"hardware.panel", "1280x800 NORMAL 60Hz 160x100mm"}}},
+         {{"hardware.panel", "1280x800 NORMAL 0Hz 0x0mm"}}},
+        // Sparse files of gigabytes, as a container's or a FUSE mount's files
+        // can be: each costs its limit's bytes, milliseconds, and only its own
+        // field is left out. A tebibyte EDID must not lose the record.
+        {"SparseFilesOfGibibytes",
+         {sparse("drm/card0-eDP-1/edid", handhelds::edid({1280, 800, 60, 160, 100}), 4 * GIB),
+          sparse("drm/card0-eDP-1/modes", "", 4 * GIB),
+          file("drm/card0-eDP-1/status", "connected\n"), file("dmi/sys_vendor", "AYANEO\n"),
+          sparse("dmi/product_name", "", 2 * GIB), sparse("cpuinfo", XEON_BLOCK, 2 * GIB),
+          sparse("input-devices", USB_KEYBOARD_BLOCK, 2 * GIB)},
+         {{"hardware.panel", "0x0 NORMAL 0Hz 0x0mm"},
+          {"hardware.vendor", "AYANEO"},
+          {"hardware.model", ""},
+          {"cpu.model_name", ""},
+          {"criteria.keyboard", "0"}},
+         false,
+         5000},
+        {"SparseEdidOfATebibyte",
+         {sparse("drm/card0-eDP-1/edid", handhelds::edid({1280, 800, 60, 160, 100}),
+                 std::size_t(1) << 40),
+          file("drm/card0-eDP-1/status", "connected\n"),
+          sparse("drm/card0-eDP-1/modes", "1280x800\n", 4 * GIB),
+          file("dmi/sys_vendor", "AYANEO\n")},
+         {{"hardware.panel", "1280x800 NORMAL 0Hz 0x0mm"}, {"hardware.vendor", "AYANEO"}},
+         false,
+         5000},
         {"PanelModesAndStatusHostile",
          {symlink("drm/card0-eDP-1/modes", "/dev/urandom"),
           file("drm/card0-eDP-1/status", "connected\n"), fifo("drm/card0-DSI-1/status"),
@@ -433,10 +487,11 @@ std::vector<HostileCase> hostile_cases() {
         {"DmiNamesWithNulAndCrlf",
          {file("dmi/sys_vendor", "GPD\r\n"), file("dmi/product_name", bytes("G1618-04\0\n"))},
          {{"hardware.vendor", "GPD"}, {"hardware.known", "0"}}},
+        // More than a page is a vendor that cannot be read, as a FIFO is.
         {"DmiVendorOfOneMiB",
          {big_file("dmi/sys_vendor", "Valve", "e", 1 << 20), file("os-release", STEAMOS),
           file("power_supply/BAT1/capacity", "50\n")},
-         {{"device.device", "LAPTOP"}, {"device.steam_deck_model", "NONE"}}},
+         {{"device.device", "STEAM_DECK"}, {"device.steam_deck_model", "UNKNOWN"}}},
     };
 }
 
@@ -477,6 +532,13 @@ void make_entry(const TempDir& tmp, const Entry& entry) {
             fs::remove(path);
             ASSERT_EQ(::symlink(entry.head.c_str(), path.c_str()), 0) << path;
             break;
+        case Entry::SPARSE: {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << entry.head;
+            out.close();
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(entry.repeat)), 0) << path;
+            break;
+        }
     }
     if (entry.mode >= 0) {
         ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(entry.mode)), 0) << path;
@@ -579,7 +641,10 @@ std::map<std::string, std::string> run_host(const MountNamespace& machine,
 // The bytes a case's files hold.
 std::size_t size_of(const std::vector<Entry>& entries) {
     std::size_t size = 0;
-    for (const Entry& entry : entries) size += entry.head.size() + entry.body.size() * entry.repeat;
+    for (const Entry& entry : entries) {
+        size += entry.kind == Entry::SPARSE ? entry.repeat
+                                            : entry.head.size() + entry.body.size() * entry.repeat;
+    }
     return size;
 }
 
@@ -609,7 +674,12 @@ TEST_P(HostileFiles, HostRunsToItsEndWithTheRecordsTheRulesGive) {
                             {"/sys/class/drm", tmp / "drm"},
                             {"/sys/class/dmi/id", tmp / "dmi"},
                             {"/proc/bus/input/devices", tmp / "input-devices"}});
+    const auto started = std::chrono::steady_clock::now();
     std::map<std::string, std::string> fields = run_host(machine, command, false);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - started)
+                          .count();
+    if (hostile.most_ms > 0) EXPECT_LT(took, hostile.most_ms) << "the host's run, in ms";
     EXPECT_EQ(fields["init"], "1");
     EXPECT_EQ(fields["linux"], "1");
     EXPECT_EQ(fields["wine"], "0");

@@ -458,4 +458,45 @@ TEST_F(DockWatch, TwoWatchesOnTwoThreads) {
     EXPECT_EQ(lines, std::vector<std::string>{"threads readings=ok"});
 }
 
+// A child made by fork() inherits an open watch: its first check opens the
+// watch again (its own socket, timer and reader thread), so the child sees
+// the dock change, and the parent, whose events the child never takes,
+// sees it too. With events first, then by the clock alone.
+TEST_F(DockWatch, AChildAfterForkAndItsParentBothSeeTheDock) {
+    const std::vector<std::string> lines = run(concat({
+        {"open", "check", "fork", "check"},
+        DOCK_FILES,
+        {"event:change:drm", "event:change:power_supply", "check", "end-fork", "check"},
+    }));
+    SKIP_WITHOUT_INJECTION();
+    const std::vector<std::string> expected = {
+        "open CV_OK fd=yes",
+        "check changed=0 " + HANDHELD + " reads=0",
+        "check changed=0 " + HANDHELD + " reads=some",  // opened again: one reading
+        "event change drm",
+        "event change power_supply",
+        "check changed=1 " + DOCKED + " reads=some",
+        "child exit=0",
+        "check changed=1 " + DOCKED + " reads=some",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(DockWatch, AChildAfterForkAndItsParentBothSeeTheDockByTheClock) {
+    if (!MountNamespace::sandbox_available()) GTEST_SKIP() << "no user namespaces here";
+    const std::vector<std::string> lines =
+        run(concat({{"open", "check", "fork", "check", "mark"},
+                    DOCK_FILES,
+                    {"until-changed:8000", "end-fork", "mark", "until-changed:8000"}}),
+            MountNamespace::Network::NESTED_ALL_IDS);
+    ASSERT_EQ(lines.size(), 6u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "open CV_OK fd=no");
+    EXPECT_EQ(lines[1], "check changed=0 " + HANDHELD + " reads=0");
+    EXPECT_EQ(lines[2], "check changed=0 " + HANDHELD + " reads=some");
+    const std::regex docked("until-changed changed=1 " + DOCKED + " reads=0 ms=[0-9]+");
+    EXPECT_TRUE(std::regex_match(lines[3], docked)) << lines[3];
+    EXPECT_EQ(lines[4], "child exit=0");
+    EXPECT_TRUE(std::regex_match(lines[5], docked)) << lines[5];
+}
+
 }  // namespace

@@ -37,6 +37,9 @@
 //                         "threads readings=ok|missing"
 //   sleep:MS              waits MS milliseconds
 //   close                 cv_watch_close
+//   fork ... end-fork     the commands between, in a child made by fork()
+//                         that inherits the open watch; this process waits
+//                         for it to end: "child exit=STATUS"
 //   spawn:PROGRAM ARG...  starts PROGRAM (in these namespaces), its standard
 //                         output to a pipe read by the next two commands
 //   await:TEXT            prints the program's lines, "| LINE", until one
@@ -575,10 +578,30 @@ int main(int argc, char** argv) {
     }
     calibrate();
     listen_to_everything();
+    bool in_child = false;
     for (int i = first; i < argc; ++i) {
         std::fflush(stdout);
+        if (std::strcmp(argv[i], "fork") == 0) {
+            const pid_t forked = ::fork();
+            if (forked < 0) fail("fork");
+            if (forked == 0) {
+                in_child = true;
+                continue;
+            }
+            while (i < argc && std::strcmp(argv[i], "end-fork") != 0) ++i;
+            int status = 0;
+            ::waitpid(forked, &status, 0);
+            std::printf("child exit=%d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            continue;
+        }
+        if (std::strcmp(argv[i], "end-fork") == 0) {
+            std::fflush(stdout);
+            ::_exit(in_child ? failed : 2);
+        }
         if (!run(argv[i])) return 2;
-        count_foreign_events();
+        // The child leaves the machine's events to its parent, whose
+        // listener it shares.
+        if (!in_child) count_foreign_events();
     }
     cv_watch_close(watch);
     std::printf("foreign=%ld\n", foreign_events);

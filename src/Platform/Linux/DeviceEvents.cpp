@@ -1,6 +1,7 @@
 #include "Platform/DeviceEvents.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <linux/netlink.h>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
@@ -9,6 +10,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string_view>
 
@@ -130,6 +132,38 @@ DeviceEvents& DeviceEvents::operator=(DeviceEvents&& other) noexcept {
 }
 
 DeviceEvents::~DeviceEvents() { close_all(); }
+
+namespace {
+std::atomic<std::uint64_t> forks{0};
+
+// Made once, never destroyed: a fork() may come while statics end.
+std::mutex& the_fork_lock() {
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
+}
+
+// Registers the handlers each fork() runs from now on: the lock is taken
+// before, given back after, and each child counts one more fork.
+bool count_forks() {
+    the_fork_lock();
+    return ::pthread_atfork([] { the_fork_lock().lock(); }, [] { the_fork_lock().unlock(); },
+                            [] {
+                                forks.fetch_add(1, std::memory_order_relaxed);
+                                the_fork_lock().unlock();
+                            }) == 0;
+}
+}  // namespace
+
+std::uint64_t DeviceEvents::fork_generation() {
+    static const bool counting = count_forks();
+    static_cast<void>(counting);
+    return forks.load(std::memory_order_relaxed);
+}
+
+std::mutex& DeviceEvents::fork_lock() {
+    fork_generation();  // the handlers registered first
+    return the_fork_lock();
+}
 
 void DeviceEvents::close_all() {
     for (int* fd : {&socket_, &timer_, &wait_fd_}) {

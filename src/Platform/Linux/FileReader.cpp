@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "Platform/LinuxCalls.h"
 
@@ -24,6 +25,9 @@ const std::size_t INITIAL_SIZE = 16 * 1024;
 // page at a time wastes less of that work (about a tenth of reading the
 // real /proc/cpuinfo).
 const std::size_t PROC_CHUNK = 2 * 1024;
+// A first line is looked for a page at a time: a file's size says nothing
+// of where its first line ends.
+const std::size_t LINE_CHUNK = 4096;
 // O_NONBLOCK: opening a FIFO must not wait for a writer, nor reading it.
 const int OPEN_FLAGS = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
@@ -49,10 +53,6 @@ bool reader_key(pthread_key_t& key) {
 }
 }  // namespace
 
-bool FileReader::read(const std::string& path, bool first_line_only) {
-    return read_file(NO_DIRECTORY, path.c_str(), first_line_only) == FileState::READ;
-}
-
 FileState FileReader::read_file(std::intptr_t directory, const char* path, bool first_line_only,
                                 std::size_t largest, bool) {
     size_ = 0;
@@ -75,46 +75,56 @@ FileState FileReader::read_open_file(std::intptr_t file, bool first_line_only,
         ::close(fd);
         return FileState::NOT_REGULAR;
     }
+    largest = limit(first_line_only, largest);
+    FileState state = FileState::READ;
+    try {
+        state =
+            read_regular_file(fd, static_cast<std::size_t>(info.st_size), first_line_only, largest);
+    } catch (const std::bad_alloc&) {
+        // No room for even the limit's bytes: this file cannot be read, the
+        // rest of the answer can.
+        state = FileState::UNREADABLE;
+    }
+    ::close(fd);
+    if (state != FileState::READ) size_ = 0;
+    return state;
+}
 
+FileState FileReader::read_regular_file(std::intptr_t file, std::size_t known_size,
+                                        bool first_line_only, std::size_t largest) {
+    const int fd = static_cast<int>(file);
     // /proc and /sys report a size of 0 or 4096 whatever they hold; a real
     // file's size lets one read do it all. Never more than one byte past the
     // limit is read, or kept room for.
-    const std::size_t most = largest == NO_LIMIT ? NO_LIMIT : largest + 1;
-    const std::size_t known_size = static_cast<std::size_t>(info.st_size);
+    const std::size_t most = largest + 1;
     if (buffer_.size() < INITIAL_SIZE) buffer_.resize(INITIAL_SIZE);
     if (buffer_.size() < known_size + 1) buffer_.resize(known_size < most ? known_size + 1 : most);
 
     // All the bytes the file had when opened end the loop: no read is spent
     // on finding its end. (A /proc or /sys file's size is not its content's;
-    // such a file is read until read() says it has ended.)
-    FileState state = FileState::READ;
+    // such a file is read until read() says it has ended, or the limit.)
     while (size_ == 0 || size_ != known_size) {
         if (size_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
         std::size_t room = buffer_.size() - size_;
         // /proc reports a size of 0; sysfs (4096) and real files keep one read.
         if (known_size == 0 && room > PROC_CHUNK) room = PROC_CHUNK;
+        if (first_line_only && room > LINE_CHUNK) room = LINE_CHUNK;
         if (room > most - size_) room = most - size_;
         ssize_t got = ::read(fd, buffer_.data() + size_, room);
         if (got < 0) {
             if (errno == EINTR) continue;
             // EIO and the like: what came before is no text of the file.
-            state = FileState::UNREADABLE;
-            break;
+            return FileState::UNREADABLE;
         }
         if (got == 0) break;
         const char* chunk = buffer_.data() + size_;
         size_ += static_cast<std::size_t>(got);
-        if (size_ > largest) {
-            state = FileState::TOO_LARGE;
+        if (first_line_only && ended_first_line(chunk, static_cast<std::size_t>(got), largest)) {
             break;
         }
-        if (first_line_only && std::memchr(chunk, '\n', static_cast<std::size_t>(got)) != nullptr) {
-            break;
-        }
+        if (size_ > largest) return FileState::TOO_LARGE;
     }
-    ::close(fd);
-    if (state != FileState::READ) size_ = 0;
-    return state;
+    return FileState::READ;
 }
 
 FileReader& FileReader::for_this_thread() {
@@ -175,12 +185,12 @@ const char* DirectoryListing::next() {
     }
 }
 
-bool DirectoryListing::read(const char* relative, bool first_line_only) {
+bool DirectoryListing::read(const char* relative, bool first_line_only, std::size_t largest) {
     if (handle_ < 0) {
         file_.size_ = 0;
         return false;
     }
-    return file_.read_file(handle_, relative, first_line_only) == FileState::READ;
+    return file_.read_file(handle_, relative, first_line_only, largest) == FileState::READ;
 }
 
 bool DirectoryListing::exists(const char* relative) {

@@ -24,4 +24,12 @@ void DeviceEvents::wake_in(std::int64_t) {}
 
 void DeviceEvents::stop_waking() {}
 
+// Windows has no fork(): the lock guards, and is never held around one.
+std::uint64_t DeviceEvents::fork_generation() { return 0; }
+
+std::mutex& DeviceEvents::fork_lock() {
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
+}
+
 }  // namespace CorvaneLib

@@ -7,6 +7,7 @@
 #include "Platform/FileReader.h"
 
 #include <cstring>
+#include <new>
 
 #include "Platform/Win32/WindowsApi.h"
 
@@ -14,6 +15,7 @@ namespace CorvaneLib {
 
 namespace {
 const std::size_t INITIAL_SIZE = 16 * 1024;
+const std::size_t LINE_CHUNK = 4096;
 // Read by anyone, written or removed by anyone: a system file is never held up.
 const DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -75,10 +77,6 @@ FileState state_of_error(DWORD error) {
 }
 }  // namespace
 
-bool FileReader::read(const std::string& path, bool first_line_only) {
-    return read_file(NO_DIRECTORY, path.c_str(), first_line_only) == FileState::READ;
-}
-
 FileState FileReader::read_file(std::intptr_t, const char* path, bool first_line_only,
                                 std::size_t largest, bool with_reason) {
     size_ = 0;
@@ -106,36 +104,47 @@ FileState FileReader::read_open_file(std::intptr_t handle, bool first_line_only,
         CloseHandle(file);
         return FileState::NOT_REGULAR;
     }
+    largest = limit(first_line_only, largest);
+    FileState state = FileState::READ;
+    try {
+        state = read_regular_file(handle, 0, first_line_only, largest);
+    } catch (const std::bad_alloc&) {
+        // No room for even the limit's bytes: this file cannot be read, the
+        // rest of the answer can.
+        state = FileState::UNREADABLE;
+    }
+    CloseHandle(file);
+    if (state != FileState::READ) size_ = 0;
+    return state;
+}
+
+FileState FileReader::read_regular_file(std::intptr_t handle, std::size_t, bool first_line_only,
+                                        std::size_t largest) {
+    HANDLE file = reinterpret_cast<HANDLE>(handle);
     if (buffer_.size() < INITIAL_SIZE) buffer_.resize(INITIAL_SIZE);
 
     // To the end of the file, whatever size it reports: /proc's files report
     // 0 through Wine, and reading "size bytes" would get nothing. A read that
     // fails makes the file one that cannot be read. Never more than one byte
-    // past the limit is read.
-    const std::size_t most = largest == NO_LIMIT ? NO_LIMIT : largest + 1;
-    FileState state = FileState::READ;
+    // past the limit is read; a first line is looked for a page at a time.
+    const std::size_t most = largest + 1;
     for (;;) {
         if (size_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
         std::size_t room = buffer_.size() - size_;
+        if (first_line_only && room > LINE_CHUNK) room = LINE_CHUNK;
         if (room > most - size_) room = most - size_;
         const DWORD ask = room > 0x40000000 ? 0x40000000 : static_cast<DWORD>(room);
         DWORD got = 0;
         if (!ReadFile(file, buffer_.data() + size_, ask, &got, nullptr)) {
-            state = FileState::UNREADABLE;
-            break;
+            return FileState::UNREADABLE;
         }
         if (got == 0) break;
         const char* chunk = buffer_.data() + size_;
         size_ += got;
-        if (size_ > largest) {
-            state = FileState::TOO_LARGE;
-            break;
-        }
-        if (first_line_only && std::memchr(chunk, '\n', got) != nullptr) break;
+        if (first_line_only && ended_first_line(chunk, got, largest)) break;
+        if (size_ > largest) return FileState::TOO_LARGE;
     }
-    CloseHandle(file);
-    if (state != FileState::READ) size_ = 0;
-    return state;
+    return FileState::READ;
 }
 
 FileReader& FileReader::for_this_thread() {
@@ -217,15 +226,15 @@ const char* DirectoryListing::next() {
     }
 }
 
-bool DirectoryListing::read(const char* relative, bool first_line_only) {
+bool DirectoryListing::read(const char* relative, bool first_line_only, std::size_t largest) {
     if (state_ == State::MISSING) {
         file_.size_ = 0;
         return false;
     }
     const std::size_t length = path_.size();
     path_ += relative;
-    const bool read = file_.read_file(FileReader::NO_DIRECTORY, path_.c_str(), first_line_only) ==
-                      FileState::READ;
+    const bool read = file_.read_file(FileReader::NO_DIRECTORY, path_.c_str(), first_line_only,
+                                      largest) == FileState::READ;
     path_.resize(length);
     return read;
 }
