@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One commit, built in two checkouts at different paths, gives the same
 # bytes: libCorvaneLibShared.so, libCorvaneC.so.1 and (where MinGW-w64 is
-# installed) CorvaneC.dll with its debug files. Only the library targets are
+# installed) CorvaneC.dll with its debug files and PDB. Only the library targets are
 # built, without tests, so the step takes a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -20,7 +20,7 @@ build_linux() {
   cmake --build "$1/build" -j4 --target CorvaneLibShared CorvaneC >/dev/null
 }
 windows=no
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null || command -v x86_64-w64-mingw32-g++-win32 >/dev/null; then
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v clang++ >/dev/null; then
   windows=yes
 fi
 build_windows() {
@@ -36,8 +36,8 @@ for copy in a second-copy; do
   if [ $windows = yes ]; then build_windows "$work/$copy/corvane"; fi
 done
 if [ $windows = yes ]; then
-  files="$files build-windows/bin/CorvaneC.dll build-windows/ship/CorvaneC.dll
-    build-windows/ship/CorvaneC.dll.debug"
+  files="$files build-windows/bin/CorvaneC.dll build-windows/bin/CorvaneC.pdb
+    build-windows/ship/CorvaneC.dll build-windows/ship/CorvaneC.dll.debug"
 else
   echo "SKIPPED: the DLL's comparison: MinGW-w64 is not installed"
 fi
