@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CpuQueries.h"
+#include "Platform/Mutex.h"
 #include "TextField.h"
 
 using namespace CorvaneLib;
@@ -133,7 +134,7 @@ struct SinkSlot {
 };
 SinkSlot sink_slots[2];
 int next_sink_slot = 0;
-std::mutex sink_mutex;
+Mutex sink_mutex;
 
 // True on a thread while it runs the host's C sink. set_console_sink() would
 // ignore a call from there, and the mutex could be held by a thread waiting
@@ -368,7 +369,7 @@ std::size_t cv_machine_report(char* buffer, std::size_t size) {
 void cv_set_console_sink(cv_console_sink sink, void* context) {
     if (in_c_sink) return;
     try {
-        std::lock_guard<std::mutex> lock(sink_mutex);
+        std::lock_guard<Mutex> lock(sink_mutex);
         if (sink == nullptr) {
             set_console_sink(nullptr, nullptr);
             return;

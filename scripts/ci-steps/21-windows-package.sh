@@ -37,11 +37,15 @@ python3 windows/tests/check_dll.py x86_64-w64-mingw32-objdump "$unpacked/bin/Cor
 python3 windows/tests/check_symbols.py x86_64-w64-mingw32 "$unpacked/bin/CorvaneC.dll" \
   "$unpacked/symbols/CorvaneC.dll.debug" "$unpacked/symbols/CorvaneC.pdb" \
   "$(command -v llvm-symbolizer || command -v llvm-symbolizer-14)"
-# winpthreads' licence asks for its notice in binary copies; libstdc++ and
-# libgcc come under the GCC Runtime Library Exception.
+# The mingw-w64 start-up code's licence asks for its notice in binary
+# copies; libstdc++ and libgcc come under the GCC Runtime Library Exception.
+# winpthreads is not linked in (windows/tests/check_dll.py): no notice of it.
 notices="$unpacked/THIRD-PARTY-NOTICES.txt"
-for text in "Files: mingw-w64-libraries/winpthreads/*" "GCC RUNTIME LIBRARY EXCEPTION" \
-  "Permission is hereby granted, free of charge" "GNU GENERAL PUBLIC LICENSE"; do
+if grep -qF "winpthreads" "$notices"; then
+  echo "THIRD-PARTY-NOTICES.txt names winpthreads, which the DLL does not hold"; exit 1
+fi
+for text in "Files: mingw-w64-crt/crt/*" "GCC RUNTIME LIBRARY EXCEPTION" \
+  "Files: *" "GNU GENERAL PUBLIC LICENSE"; do
   grep -qF "$text" "$notices" || { echo "THIRD-PARTY-NOTICES.txt lacks: $text"; exit 1; }
 done
 echo "Windows ZIP: $zip"
