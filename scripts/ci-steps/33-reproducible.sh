@@ -20,7 +20,7 @@ build_linux() {
   cmake --build "$1/build" -j4 --target CorvaneLibShared CorvaneC >/dev/null
 }
 windows=no
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v clang++ >/dev/null; then
+if command -v x86_64-w64-mingw32-g++-win32 >/dev/null && command -v clang++ >/dev/null; then
   windows=yes
 fi
 build_windows() {
