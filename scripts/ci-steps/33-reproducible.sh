@@ -57,4 +57,9 @@ for file in $files; do
     status=1
   fi
 done
+# The ABI baseline is made from such a library: it names no absolute path.
+if grep -q "path='/" abi/libCorvaneLibShared.abi; then
+  echo "abi/libCorvaneLibShared.abi names absolute paths: run scripts/update-abi-baseline.sh"
+  status=1
+fi
 exit $status
