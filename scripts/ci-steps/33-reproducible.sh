@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One commit, built in two checkouts at different paths, gives the same
 # bytes: libCorvaneLibShared.so, libCorvaneC.so.1 and (where MinGW-w64 is
-# installed) CorvaneC.dll with its debug files and PDB. Only the library targets are
+# installed) CorvaneC.dll with its debug files, PDB and import libraries. Only the library targets are
 # built, without tests, so the step takes a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -27,7 +27,7 @@ build_windows() {
   cmake -S "$1" -B "$1/build-windows" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$1/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DCORVANE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$1/build-windows" -j4 --target CorvaneC-shipped >/dev/null
+  cmake --build "$1/build-windows" -j4 --target CorvaneC-shipped CorvaneC-msvc-import >/dev/null
 }
 
 files="build/src/libCorvaneLibShared.so build/capi/libCorvaneC.so.1"
@@ -37,7 +37,8 @@ for copy in a second-copy; do
 done
 if [ $windows = yes ]; then
   files="$files build-windows/bin/CorvaneC.dll build-windows/bin/CorvaneC.pdb
-    build-windows/ship/CorvaneC.dll build-windows/ship/CorvaneC.dll.debug"
+    build-windows/ship/CorvaneC.dll build-windows/ship/CorvaneC.dll.debug
+    build-windows/bin/libCorvaneC.dll.a build-windows/bin/CorvaneC.lib"
 else
   echo "SKIPPED: the DLL's comparison: MinGW-w64 is not installed"
 fi
