@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One commit, built in two checkouts at different paths, gives the same
 # bytes: libCorvaneLibShared.so, libCorvaneC.so.1 and (where MinGW-w64 is
-# installed) CorvaneC.dll with its debug files, PDB and import libraries. Only the library targets are
-# built, without tests, so the step takes a few minutes.
+# installed) CorvaneC.dll with its debug files, PDB and import libraries.
+# Only the library targets are built, without tests, so the step takes a
+# few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=$(mktemp -d)
