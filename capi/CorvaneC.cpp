@@ -20,6 +20,7 @@
 #endif
 
 #include "CpuQueries.h"
+#include "Platform/Mutex.h"
 #include "RecordVersions.h"
 #include "TextField.h"
 
@@ -140,7 +141,7 @@ struct SinkSlot {
 };
 SinkSlot sink_slots[2];
 int next_sink_slot = 0;
-std::mutex sink_mutex;
+Mutex sink_mutex;
 
 // True on a thread while it runs the host's C sink. set_console_sink() would
 // ignore a call from there, and the mutex could be held by a thread waiting
@@ -171,7 +172,7 @@ struct WatchHandle {
 // One open watch. DockWatch serves one thread at a time: its checks take
 // turns. `generation` is the fork generation it was opened in (below).
 struct OpenWatch {
-    std::mutex checking;
+    Mutex checking;
     std::unique_ptr<DockWatch> watch;  // null when it could not be opened again after fork
     std::uint64_t generation = 0;
     FDockSignals last;      // the latest reading given to the caller
@@ -185,7 +186,7 @@ struct OpenWatch {
 // this process's own (the thread does not even exist here). The registry's
 // lock is taken around fork, so that a child finds it consistent.
 struct OpenWatches {
-    std::mutex mutex;
+    Mutex mutex;
     std::unordered_map<const WatchHandle*, std::shared_ptr<OpenWatch>> by_handle;
     // A parent's watches, inherited: never checked, closed or destroyed here
     // (destroying one would join a thread that is not there, or take a lock
@@ -228,7 +229,7 @@ std::shared_ptr<OpenWatch> find_watch(const WatchHandle* handle) {
     std::shared_ptr<OpenWatch> inherited;
     std::uint64_t generation = 0;
     {
-        std::lock_guard<std::mutex> lock(all.mutex);
+        std::lock_guard<Mutex> lock(all.mutex);
         const auto found = all.by_handle.find(handle);
         if (found == all.by_handle.end()) return nullptr;
         if (found->second->generation == all.generation) return found->second;
@@ -242,7 +243,7 @@ std::shared_ptr<OpenWatch> find_watch(const WatchHandle* handle) {
     fresh->last = inherited->last;
     fresh->reopened = true;
     fresh->watch = DockWatch::open();
-    std::lock_guard<std::mutex> lock(all.mutex);
+    std::lock_guard<Mutex> lock(all.mutex);
     const auto found = all.by_handle.find(handle);
     if (found == all.by_handle.end()) return nullptr;      // closed meanwhile
     if (found->second != inherited) return found->second;  // opened again meanwhile
@@ -465,7 +466,7 @@ std::size_t cv_machine_report(char* buffer, std::size_t size) {
 void cv_set_console_sink(cv_console_sink sink, void* context) {
     if (in_c_sink) return;
     try {
-        std::lock_guard<std::mutex> lock(sink_mutex);
+        std::lock_guard<Mutex> lock(sink_mutex);
         if (sink == nullptr) {
             set_console_sink(nullptr, nullptr);
             return;
@@ -490,7 +491,7 @@ std::int32_t cv_watch_open(cv_watch** watch) {
         auto handle = std::make_unique<WatchHandle>();
         OpenWatches& all = open_watches();
         {
-            std::lock_guard<std::mutex> lock(all.mutex);
+            std::lock_guard<Mutex> lock(all.mutex);
             open->generation = all.generation;
             all.by_handle.emplace(handle.get(), std::move(open));
         }
@@ -506,7 +507,7 @@ int cv_watch_fd(const cv_watch* watch) {
     try {
         const std::shared_ptr<OpenWatch> open = find_watch(handle_of(watch));
         if (!open) return -1;
-        std::lock_guard<std::mutex> lock(open->checking);
+        std::lock_guard<Mutex> lock(open->checking);
         return open->watch ? open->watch->fd() : -1;
     } catch (...) {
         return -1;
@@ -522,7 +523,7 @@ std::int32_t cv_watch_check(cv_watch* watch, cv_dock_signals* signals, int* chan
         // thread closes it meanwhile.
         const std::shared_ptr<OpenWatch> open = find_watch(handle_of(watch));
         if (!open) return CV_BAD_ARGUMENT;
-        std::lock_guard<std::mutex> lock(open->checking);
+        std::lock_guard<Mutex> lock(open->checking);
         if (!open->watch) return CV_UNAVAILABLE;
         FDockSignals latest;
         bool is_new = open->watch->check(latest);
@@ -544,7 +545,7 @@ void cv_watch_close(cv_watch* watch) {
     std::shared_ptr<OpenWatch> closing;
     try {
         OpenWatches& all = open_watches();
-        std::lock_guard<std::mutex> lock(all.mutex);
+        std::lock_guard<Mutex> lock(all.mutex);
         const auto found = all.by_handle.find(handle_of(watch));
         if (found == all.by_handle.end()) return;  // closed already, or never opened
         closing = std::move(found->second);

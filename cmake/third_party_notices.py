@@ -10,8 +10,9 @@ code comes from (/usr/share/doc/<package>/copyright), so that they are those
 of the very runtime that was linked in:
 
   windows  CorvaneC.dll links statically the GCC runtime (libstdc++, libgcc:
-           GPL 3 with the GCC Runtime Library Exception), winpthreads and the
-           mingw-w64 runtime's start-up and support code. The GPL's text is
+           GPL 3 with the GCC Runtime Library Exception) and the mingw-w64
+           runtime's start-up and support code (no winpthreads: the
+           win32-threads flavour of the GCC runtime needs none). The GPL's text is
            appended, since Windows has no copy of it.
   linux    libCorvaneC.so.1 links libstdc++ and parts of libgcc statically;
            the text goes after the project's own licence in the Debian
@@ -95,8 +96,8 @@ def has_licence_text(paragraph):
 
 def mingw_w64(path):
     """The paragraphs of the mingw-w64 code in a MinGW DLL: the runtime's
-    own (Files: *, and the start-up code), and winpthreads' (its tests are
-    not in it), each followed by the licence texts they name."""
+    own (Files: *, and the start-up code), each followed by the licence
+    texts they name."""
     text = read(path)
     chosen, licences = [], []
     standalone = {}
@@ -107,15 +108,14 @@ def mingw_w64(path):
             if licence is not None and len(paragraph) > 1:
                 standalone[licence] = paragraph
             continue
-        if (files == "*" or files.startswith("mingw-w64-crt/crt/*") or
-                ("mingw-w64-libraries/winpthreads/" in files and "tests_pthread" not in files)):
+        if files == "*" or files.startswith("mingw-w64-crt/crt/*"):
             chosen.append(paragraph)
             # A licence whose text is not in the paragraph itself is given
             # in a paragraph of its own further on.
             if licence is not None and not has_licence_text(paragraph) and licence not in licences:
                 licences.append(licence)
-    if not any("winpthreads" in (field(p, "Files") or "") for p in chosen):
-        sys.exit("third_party_notices.py: %s does not describe winpthreads" % path)
+    if not any((field(p, "Files") or "").startswith("mingw-w64-crt/crt/*") for p in chosen):
+        sys.exit("third_party_notices.py: %s does not describe the start-up code" % path)
     for licence in licences:
         if licence not in standalone:
             sys.exit("third_party_notices.py: %s has no text of the licence %r" % (path, licence))
@@ -133,16 +133,15 @@ def windows(output, mingw_copyright, gcc_copyright, gpl):
         "following runtimes, as the MinGW-w64 toolchain of Debian builds it:\n\n"
         "  1. The GCC runtime libraries libstdc++ and libgcc: the GNU General\n"
         "     Public License, version 3, with the GCC Runtime Library Exception,\n"
-        "     version 3.1 (the licence's text is in part 4).\n"
-        "  2. The mingw-w64 runtime: its start-up code, its support library and\n"
-        "     winpthreads, the POSIX threads library.\n\n"
+        "     version 3.1 (the licence's text is in part 3).\n"
+        "  2. The mingw-w64 runtime: its start-up code and its support library.\n\n"
         "The texts below are those of the copyright files of Debian's packages\n"
         "of those libraries (gcc-mingw-w64-base, mingw-w64-x86-64-dev).\n\n"
         + RULE + "1. The GCC runtime libraries (libstdc++, libgcc)\n" + RULE + "\n"
         + gcc_runtime(gcc_copyright) + "\n"
-        + RULE + "2. and 3. The mingw-w64 runtime and winpthreads\n" + RULE + "\n"
+        + RULE + "2. The mingw-w64 runtime\n" + RULE + "\n"
         + mingw_w64(mingw_copyright) + "\n"
-        + RULE + "4. The GNU General Public License, version 3\n" + RULE + "\n"
+        + RULE + "3. The GNU General Public License, version 3\n" + RULE + "\n"
         + read(gpl))
     with open(output, "w", encoding="utf-8", newline="\r\n") as f:
         f.write(text)

@@ -4,8 +4,12 @@
 # tools are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+if ! command -v x86_64-w64-mingw32-g++-win32 >/dev/null; then
   echo "SKIPPED: the Windows build and tests: MinGW-w64 is not installed (g++-mingw-w64-x86-64)"
+  exit 0
+fi
+if ! command -v clang++ >/dev/null || ! command -v ld.lld >/dev/null; then
+  echo "SKIPPED: the Windows build and tests: clang and lld are not installed (clang, lld)"
   exit 0
 fi
 cmake --preset windows-x64

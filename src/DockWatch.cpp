@@ -40,7 +40,7 @@ std::unordered_map<const DockWatch*, std::uint64_t>& generations() {
 }
 
 void opened(const DockWatch* watch) {
-    std::lock_guard<std::mutex> lock(DeviceEvents::fork_lock());
+    std::lock_guard<Mutex> lock(DeviceEvents::fork_lock());
     generations()[watch] = DeviceEvents::fork_generation();
 }
 
@@ -48,7 +48,7 @@ void opened(const DockWatch* watch) {
 bool inherited(const DockWatch* watch, bool ending = false) {
     const std::uint64_t now = DeviceEvents::fork_generation();
     if (now == 0 && !ending) return false;
-    std::lock_guard<std::mutex> lock(DeviceEvents::fork_lock());
+    std::lock_guard<Mutex> lock(DeviceEvents::fork_lock());
     const auto found = generations().find(watch);
     const bool from_parent = found != generations().end() && found->second != now;
     if (ending && found != generations().end()) generations().erase(found);

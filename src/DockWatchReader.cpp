@@ -10,7 +10,7 @@ DockWatchReader::DockWatchReader(Reader read, std::int64_t interval_ms,
     if (!stop_.ready()) {
         throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
     }
-    thread_ = std::thread([this] { run(); });
+    thread_ = Thread([this] { run(); });
 }
 
 DockWatchReader::~DockWatchReader() {
@@ -26,7 +26,7 @@ void DockWatchReader::run() {
         try {
             FDockSignals fresh;
             if (!read_(fresh)) continue;
-            std::lock_guard<std::mutex> hold(published_mutex_);
+            std::lock_guard<Mutex> hold(published_mutex_);
             published_ = fresh;
             published_number_.store(number, std::memory_order_release);
         } catch (...) {
@@ -36,7 +36,7 @@ void DockWatchReader::run() {
 
 std::uint64_t DockWatchReader::take_newer(std::uint64_t after, FDockSignals& signals) {
     if (published_number_.load(std::memory_order_acquire) <= after) return 0;
-    std::lock_guard<std::mutex> hold(published_mutex_);
+    std::lock_guard<Mutex> hold(published_mutex_);
     signals = published_;
     return published_number_.load(std::memory_order_relaxed);
 }

@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 #include "FDockSignals.h"
+#include "Platform/Mutex.h"
 #include "Platform/StopSignal.h"
+#include "Platform/Thread.h"
 
 namespace CorvaneLib {
 
@@ -48,10 +48,10 @@ private:
     std::int64_t interval_ms_;
     std::atomic<std::uint64_t>& numbers_;
     StopSignal stop_;
-    std::mutex published_mutex_;
+    Mutex published_mutex_;
     FDockSignals published_;
     std::atomic<std::uint64_t> published_number_{0};
-    std::thread thread_;  // last: started once the rest is ready
+    Thread thread_;  // last: started once the rest is ready
 };
 
 }  // namespace CorvaneLib

@@ -39,7 +39,8 @@ set(CORVANE_COMMON_SOURCES
 # Platform/ConsoleStreams.h, Platform/WineCheck.h, Platform/DeviceEvents.h,
 # Platform/StopSignal.h and Report/ReportSystem.h: leaves, which include
 # nothing above those seams. PlatformChoice.cpp alone decides which platform
-# object is made.
+# object is made. (Platform/Mutex.h and Platform/Thread.h are the standard
+# library's on Linux and have a Win32/ side only.)
 set(CORVANE_LINUX_SOURCES
   Platform/Linux/FileReader.cpp
   Platform/Linux/DeviceEvents.cpp
@@ -75,6 +76,8 @@ set(CORVANE_WIN32_SOURCES
   Report/Win32/ReportSystem.cpp
   Platform/Win32/Win32System.cpp
   Platform/Win32/CRuntimes.cpp
+  Platform/Win32/Mutex.cpp
+  Platform/Win32/Thread.cpp
   ${CORVANE_NATIVE_WINDOWS_SOURCES}
 )
 # Wine's check, compiled on its own: a test-only DLL builds it with

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows ZIP (corvane-c-<version>-windows-x64.zip) from the Windows build
 # that scripts/test.sh made: its files, the export and import tables of the
-# DLL it holds (stripped), checked again, its debug file (the DLL's
-# .gnu_debuglink names it, addr2line reads it) and the notices of the
-# runtimes linked into the DLL.
+# DLL it holds (stripped), checked again, its debug files (the PDB, which
+# the DLL's CodeView record names and llvm-symbolizer reads, and the DWARF
+# file, which its .gnu_debuglink names and addr2line reads) and the notices
+# of the runtimes linked into the DLL.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v x86_64-w64-mingw32-objdump >/dev/null || [ ! -f build-windows/bin/CorvaneC.dll ]; then
@@ -21,7 +22,8 @@ include/CorvaneLib/corvane.h
 lib/CorvaneC.def
 lib/CorvaneC.lib
 lib/libCorvaneC.dll.a
-symbols/CorvaneC.dll.debug"
+symbols/CorvaneC.dll.debug
+symbols/CorvaneC.pdb"
 if [ "$listing" != "$expected" ]; then
   echo "The ZIP holds:"; echo "$listing"; echo "expected:"; echo "$expected"
   exit 1
@@ -33,12 +35,17 @@ version=$(basename "$zip" | sed 's/^corvane-c-\(.*\)-windows-x64\.zip$/\1/')
 python3 windows/tests/check_dll.py x86_64-w64-mingw32-objdump "$unpacked/bin/CorvaneC.dll" \
   include/CorvaneLib/corvane.h "$version"
 python3 windows/tests/check_symbols.py x86_64-w64-mingw32 "$unpacked/bin/CorvaneC.dll" \
-  "$unpacked/symbols/CorvaneC.dll.debug"
-# winpthreads' licence asks for its notice in binary copies; libstdc++ and
-# libgcc come under the GCC Runtime Library Exception.
+  "$unpacked/symbols/CorvaneC.dll.debug" "$unpacked/symbols/CorvaneC.pdb" \
+  "$(command -v llvm-symbolizer || command -v llvm-symbolizer-14)"
+# The mingw-w64 start-up code's licence asks for its notice in binary
+# copies; libstdc++ and libgcc come under the GCC Runtime Library Exception.
+# winpthreads is not linked in (windows/tests/check_dll.py): no notice of it.
 notices="$unpacked/THIRD-PARTY-NOTICES.txt"
-for text in "Files: mingw-w64-libraries/winpthreads/*" "GCC RUNTIME LIBRARY EXCEPTION" \
-  "Permission is hereby granted, free of charge" "GNU GENERAL PUBLIC LICENSE"; do
+if grep -qF "winpthreads" "$notices"; then
+  echo "THIRD-PARTY-NOTICES.txt names winpthreads, which the DLL does not hold"; exit 1
+fi
+for text in "Files: mingw-w64-crt/crt/*" "GCC RUNTIME LIBRARY EXCEPTION" \
+  "Files: *" "GNU GENERAL PUBLIC LICENSE"; do
   grep -qF "$text" "$notices" || { echo "THIRD-PARTY-NOTICES.txt lacks: $text"; exit 1; }
 done
 echo "Windows ZIP: $zip"

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "Mutex.h"
+
 namespace CorvaneLib {
 
 // The kernel's announcements of device changes (a connector's hotplug, a
@@ -77,7 +79,7 @@ public:
     // each child. fork_lock() is held by every fork() from then on, so that
     // what it guards is whole in a child.
     static std::uint64_t fork_generation();
-    static std::mutex& fork_lock();
+    static Mutex& fork_lock();
 
 private:
     DeviceEvents(int socket, Reach reach);

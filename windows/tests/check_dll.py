@@ -6,7 +6,8 @@ Usage: check_dll.py OBJDUMP DLL CORVANE_H [VERSION]
 Fails when the DLL exports anything but the functions corvane.h declares
 (CV_API), misses one of them, or imports from a DLL that Windows itself does
 not ship (a MinGW runtime DLL such as libstdc++-6.dll, libgcc_s_seh-1.dll or
-libwinpthread-1.dll would have to be shipped beside it); with VERSION, also
+libwinpthread-1.dll would have to be shipped beside it), or imports one of
+the functions an anti-cheat's allow-list questions; with VERSION, also
 when its version resource does not give that FileVersion, or lacks the
 CompanyName and LegalCopyright that Windows shows in the file's properties.
 """
@@ -22,6 +23,17 @@ SYSTEM_DLLS = {
 }
 
 
+# Functions the library never calls, which anti-cheat allow-lists question in
+# a game's modules: setting the clock, reading or writing another thread's
+# registers, suspending a thread, opening another process, changing the
+# protection of memory pages. winpthreads and the MinGW runtime's
+# pseudo-relocation patcher brought them in.
+QUESTIONED_IMPORTS = {
+    "SetSystemTime", "SetThreadContext", "GetThreadContext", "SuspendThread", "OpenProcess",
+    "VirtualProtect",
+}
+
+
 def declared_functions(header):
     text = open(header, encoding="utf-8").read()
     return set(re.findall(r"^CV_API\s+[^(]*?\b(cv_\w+)\s*\(", text, re.MULTILINE))
@@ -31,6 +43,21 @@ def tables(objdump, dll):
     dump = subprocess.run([objdump, "-p", dll], check=True, capture_output=True,
                           text=True).stdout
     imports = {m.lower() for m in re.findall(r"^\s*DLL Name: (\S+)", dump, re.MULTILINE)}
+    # Each DLL's functions: "<vma>  <hint>  <name>" lines up to a blank one.
+    functions = {}
+    dll_name = None
+    for line in dump.splitlines():
+        named = re.match(r"^\s*DLL Name: (\S+)", line)
+        if named:
+            dll_name = named.group(1).lower()
+            continue
+        if dll_name is None:
+            continue
+        entry = re.match(r"^\s*[0-9a-f]+\s+\d+\s+(\S+)\s*$", line)
+        if entry:
+            functions.setdefault(entry.group(1), dll_name)
+        elif not line.strip():
+            dll_name = None
     exports = set()
     in_names = False
     for line in dump.splitlines():
@@ -43,7 +70,7 @@ def tables(objdump, dll):
                 in_names = False
                 continue
             exports.add(match.group(1))
-    return exports, imports
+    return exports, imports, functions
 
 
 def resource_string(dll, name):
@@ -65,7 +92,7 @@ def main():
     objdump, dll, header = sys.argv[1:4]
     version = sys.argv[4] if len(sys.argv) > 4 else None
     expected = declared_functions(header)
-    exports, imports = tables(objdump, dll)
+    exports, imports, functions = tables(objdump, dll)
     problems = []
     if len(expected) < 10:
         problems.append("found only %d functions in %s" % (len(expected), header))
@@ -75,6 +102,11 @@ def main():
         problems.append("exported but not in corvane.h: " + name)
     for name in sorted(imports - SYSTEM_DLLS):
         problems.append("imports from a DLL Windows does not ship: " + name)
+    if len(functions) < 10:
+        problems.append("found only %d imported functions" % len(functions))
+    for name in sorted(QUESTIONED_IMPORTS & set(functions)):
+        problems.append("imports %s from %s, which anti-cheat allow-lists question"
+                        % (name, functions[name]))
     if version is not None:
         if resource_string(dll, "FileVersion") != version:
             problems.append("version resource: FileVersion %r, not %r"

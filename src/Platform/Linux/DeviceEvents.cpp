@@ -137,8 +137,8 @@ namespace {
 std::atomic<std::uint64_t> forks{0};
 
 // Made once, never destroyed: a fork() may come while statics end.
-std::mutex& the_fork_lock() {
-    static std::mutex* const lock = new std::mutex;
+Mutex& the_fork_lock() {
+    static Mutex* const lock = new Mutex;
     return *lock;
 }
 
@@ -160,7 +160,7 @@ std::uint64_t DeviceEvents::fork_generation() {
     return forks.load(std::memory_order_relaxed);
 }
 
-std::mutex& DeviceEvents::fork_lock() {
+Mutex& DeviceEvents::fork_lock() {
     fork_generation();  // the handlers registered first
     return the_fork_lock();
 }

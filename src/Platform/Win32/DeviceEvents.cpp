@@ -27,8 +27,8 @@ void DeviceEvents::stop_waking() {}
 // Windows has no fork(): the lock guards, and is never held around one.
 std::uint64_t DeviceEvents::fork_generation() { return 0; }
 
-std::mutex& DeviceEvents::fork_lock() {
-    static std::mutex* const lock = new std::mutex;
+Mutex& DeviceEvents::fork_lock() {
+    static Mutex* const lock = new Mutex;
     return *lock;
 }
 
