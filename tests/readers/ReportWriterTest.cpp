@@ -152,13 +152,27 @@ struct RedactCase {
 // The input devices keep what the reader uses; names, addresses and serial
 // numbers that tell whose the devices are become stand-ins.
 const std::vector<RedactCase> INPUT_CASES = {
-    {"UsbDeviceKeepsItsName",
+    {"UsbDeviceNameStandsIn",
      "I: Bus=0003 Vendor=046d Product=c52b Version=0111\nN: Name=\"Logitech USB Receiver\"\n"
      "P: Phys=usb-0000:04:00.3-3/input0\nS: Sysfs=/devices/x/input/input7\nU: Uniq=\n"
      "H: Handlers=kbd event7\nB: EV=120013\nB: KEY=7cdb000000000000 0\n\n",
-     "I: Bus=0003 Vendor=046d Product=c52b Version=0111\nN: Name=\"Logitech USB Receiver\"\n"
-     "P: Phys=usb-0000:04:00.3-3/input0\nS: Sysfs=/devices/x/input/input7\nU: Uniq=\n"
+     "I: Bus=0003 Vendor=046d Product=c52b Version=0111\nN: Name=\"input device 1\"\n"
+     "S: Sysfs=/devices/x/input/input7\nU: Uniq=\n"
      "B: EV=120013\nB: KEY=7cdb000000000000 0\n\n"},
+    // No reader looks at a name on any bus: one holding a Bluetooth
+    // address (a USB dongle's), an I2C touchpad's, a virtual device's.
+    {"NamesOnEveryBusStandIn",
+     "I: Bus=0003 Vendor=045e Product=02e0 Version=0903\n"
+     "N: Name=\"Xbox Wireless Controller 48:18:8d:24:b6:a9\"\n"
+     "P: Phys=usb-owners-laptop.example.org/input0\n\n"
+     "I: Bus=0018 Vendor=04f3 Product=3282 Version=0100\nN: Name=\"Alice's touchpad\"\n"
+     "P: Phys=i2c-ELAN1200:00\n\n"
+     "I: Bus=0006 Vendor=0000 Product=0000 Version=0000\nN: Name=\"alice-laptop virtual pad\"\n"
+     "P: Phys=owner@example.org/48:18:8d:24:b6:a9\n",
+     "I: Bus=0003 Vendor=045e Product=02e0 Version=0903\nN: Name=\"input device 1\"\n\n"
+     "I: Bus=0018 Vendor=04f3 Product=3282 Version=0100\nN: Name=\"input device 2\"\n\n"
+     "I: Bus=0006 Vendor=0000 Product=0000 Version=0000\nN: Name=\"input device 3\"\n"
+     "P: Phys=XX:XX:XX:XX:00:01\n"},
     {"BluetoothNamesAndAddressesStandIn",
      "I: Bus=0005 Vendor=004c Product=0269 Version=0100\nN: Name=\"Alice's Magic Keyboard\"\n"
      "P: Phys=dc:0c:2d:9f:13:a7\nU: Uniq=48:18:8d:24:b6:a9\n\n"
@@ -219,15 +233,23 @@ TEST(FileRedaction, KeepsWhatTheReadersUse) {
          "HOME_URL=\"https://example.org/\"\nVERSION_ID=3.7\nBUILD_ID=20250101.1\nVARIANT=x\n"
          "VARIANT_ID=steamdeck\nVERSION_CODENAME=holo\nPRETTY_NAME=SteamOS\nVERSION=3\n"
          "IMAGE_VERSION=1\n NAME=indented\nNAME\0x=after a NUL"s,
-         "NAME=\"SteamOS\"\nID=steamos\nID_LIKE=arch\nVERSION_ID=3.7\nBUILD_ID=20250101.1\n"
-         "VARIANT=x\nVARIANT_ID=steamdeck\nVERSION_CODENAME=holo\nPRETTY_NAME=SteamOS\n"
-         "VERSION=3\nNAME\0x=after a NUL"s},
+         "ID=steamos\nVERSION_ID=3.7\nVARIANT_ID=steamdeck\nVERSION_CODENAME=holo\n"
+         "PRETTY_NAME=SteamOS\nVERSION=3\nNAME\0x=after a NUL"s},
         {"/run/host/os-release", "IMAGE_ID=alice\r\nID=arch\r\n", "ID=arch\r\n"},
-        {"/usr/lib/os-release", "BUILD_ID=rolling", "BUILD_ID=rolling"},
+        {"/usr/lib/os-release", "BUILD_ID=rolling\nVARIANT=Workstation\nNAME=\n", ""},
+        // VERSION is read for its number alone: nothing after a carriage
+        // return inside it is carried out as another key.
+        {"/etc/os-release", "VERSION=\"1.0\rIMAGE_VERSION=alice-2\"\nID=x\n",
+         "VERSION=1\nID=x\n"},
+        {"/etc/os-release", "VERSION=\"rolling\rIMAGE_ID=alice\"\r\n", "VERSION=?\n"},
         {"/proc/cpuinfo",
          "processor\t: 0\nHardware\t: BCM2835\nRevision\t: c03111\nSerial\t\t: 10000000abcdef01\n"
-         "Model\t\t: Raspberry Pi 4\n",
-         "processor\t: 0\nHardware\t: BCM2835\nRevision\t: c03111\nModel\t\t: Raspberry Pi 4\n"},
+         "Serial Number\t: 1\nserial\t: 2\n Serial\t: 3\nModel\t\t: Raspberry Pi 4\n"
+         "model name\t: Cortex-A72\nflags\t\t: fpu\n\nvendor_id\0x: AMD\n"s,
+         "processor\t: 0\nmodel name\t: Cortex-A72\nflags\t\t: fpu\n\nvendor_id\0x: AMD\n"s},
+        {"/sys/class/dmi/id/product_name", "  Steam Deck \r\nalice's second line\n",
+         "Steam Deck\n"},
+        {"/sys/class/dmi/id/board_name", "Jupiter\nserial 123", "Jupiter\n"},
         {"/run/host/container-manager", "pressure-vessel\nalice's secret\n", "pressure-vessel\n"},
         {"/run/host/container-manager", "flatpak", "flatpak"},
         {"/sys/class/dmi/id/sys_vendor", "Valve\n", "Valve\n"},
