@@ -14,6 +14,7 @@
 #include "Platform/PanelReader.h"
 #include "Platform/TextRules.h"
 #include "Report/Privacy.h"
+#include "Report/ReportSystem.h"
 
 namespace CorvaneLib {
 
@@ -94,15 +95,29 @@ public:
     void directory(const char* path) {
         Listing listing = list(root_, path);
         ReportedDirectory reported{path, listing.state, {}, 0};
+        // The entries a reader reads first (a panel's connector among 64
+        // render nodes and links), then the others while there is room.
         std::vector<std::string> names;
+        std::vector<const std::string*> others;
         for (const std::string& name : listing.names) {
-            if (names.size() == MachineFiles::MOST_ENTRIES ||
-                name.size() > MachineFiles::LONGEST_NAME) {
+            if (name.size() > MachineFiles::LONGEST_NAME) {
                 ++reported.left_out;
-                continue;
+            } else if (members_of(path, name).empty()) {
+                others.push_back(&name);
+            } else if (names.size() < MachineFiles::MOST_ENTRIES) {
+                names.push_back(name);
+            } else {
+                ++reported.left_out;
             }
-            names.push_back(name);
         }
+        for (const std::string* name : others) {
+            if (names.size() < MachineFiles::MOST_ENTRIES) {
+                names.push_back(*name);
+            } else {
+                ++reported.left_out;
+            }
+        }
+        std::sort(names.begin(), names.end());
         std::vector<bool> device_scope(names.size(), false);
         if (std::strcmp(path, BatteryReader::FILES.directory) == 0) {
             for (std::size_t i = 0; i < names.size(); ++i) {
@@ -166,7 +181,13 @@ FileState MachineFiles::read_file(const std::string& path, std::size_t largest,
     // A reader of its own: the report's large files leave no large buffer
     // with the thread's reader.
     FileReader reader;
-    const FileState state = reader.read_at_most(path, largest);
+    FileState state = reader.read_at_most(path, largest);
+    // A link that leads nowhere is there for a reader that asks whether
+    // the path exists (/run/host/os-release tells a container): recorded
+    // as unreadable, which the replay makes as a FIFO, never as absent.
+    if (state == FileState::ABSENT && ReportSystem::is_link(path)) {
+        state = FileState::UNREADABLE;
+    }
     bytes.assign(reader.text().data(), reader.text().size());
     return state;
 }

@@ -31,10 +31,11 @@ struct ReportedDirectory {
 // firmware vendor, and the container's host description. Nothing else is
 // read. What is private in them is left out or stands in (see Privacy).
 struct MachineFiles {
-    // At most this many entries of a listed directory are reported, and no
-    // name longer than LONGEST_NAME: the report has a size limit.
+    // At most this many entries of a listed directory are reported, those
+    // a reader reads first, and no name longer than LONGEST_NAME (the
+    // longest a file name can be): the report has a size limit.
     static constexpr std::size_t MOST_ENTRIES = 64;
-    static constexpr std::size_t LONGEST_NAME = 128;
+    static constexpr std::size_t LONGEST_NAME = 255;
 
     std::vector<ReportedDirectory> directories;
     std::vector<ReportedFile> files;

@@ -126,11 +126,32 @@ Json parsed(const std::string& text) {
 }
 
 // The lines of an os-release text a report keeps: those of the keys the
-// reader takes, and ID_LIKE, VARIANT and BUILD_ID.
+// reader takes (each once in the fixtures).
+std::string os_release_kept(const std::string& text);
+
+// The lines of a /proc/cpuinfo text a report keeps: those of the keys the
+// reader takes, "processor" and blank lines.
+std::string cpuinfo_kept(const std::string& text) {
+    static const std::vector<std::string> keys = {"processor", "vendor_id", "model name",
+                                                  "physical id", "siblings", "cpu cores", "flags"};
+    std::string kept;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::string key = line.substr(0, line.find(':'));
+        while (!key.empty() && (key.back() == '\t' || key.back() == ' ')) key.pop_back();
+        if (line.empty() || (line.find(':') != std::string::npos &&
+                             std::find(keys.begin(), keys.end(), key) != keys.end())) {
+            kept += line + (lines.eof() ? "" : "\n");
+        }
+    }
+    return kept;
+}
+
 std::string os_release_kept(const std::string& text) {
     static const std::vector<std::string> keys = {
-        "NAME",        "ID",         "VERSION_ID", "VERSION_CODENAME", "PRETTY_NAME",
-        "VARIANT_ID",  "VERSION",    "ID_LIKE",    "VARIANT",          "BUILD_ID"};
+        "NAME",       "ID",     "VERSION_ID", "VERSION_CODENAME", "PRETTY_NAME",
+        "VARIANT_ID", "VERSION"};
     std::string kept;
     std::istringstream lines(text);
     std::string line;
@@ -365,7 +386,7 @@ TEST_P(MachineReportOn, AnswersAreTheQueriesOwnAndTheReplayGivesThemBack) {
     // Every file the queries read is listed, with its bytes.
     const Json& files = report["files"];
     EXPECT_EQ(files["/proc/cpuinfo"]["content"],
-              read_whole(FIXTURES + "/cpuinfo/" + GetParam().machine.cpuinfo));
+              cpuinfo_kept(read_whole(FIXTURES + "/cpuinfo/" + GetParam().machine.cpuinfo)));
     EXPECT_EQ(files["/etc/os-release"]["content"],
               os_release_kept(read_whole(FIXTURES + "/os-release/" + GetParam().machine.os_release)));
     EXPECT_TRUE(files["/proc/bus/input/devices"].contains("content"));
@@ -512,7 +533,9 @@ TEST_F(MachineReport, NothingPrivateInAReportOrADump) {
     // The values stand in; the answers do not change.
     const Json report = parsed(report_text);
     const std::string devices = report["files"]["/proc/bus/input/devices"]["content"];
-    EXPECT_NE(devices.find("N: Name=\"Valve Software Steam Controller\""), std::string::npos);
+    // No reader looks at a name, on any bus.
+    EXPECT_EQ(devices.find("Valve Software Steam Controller"), std::string::npos);
+    EXPECT_NE(devices.find("N: Name=\"input device 1\""), std::string::npos);
     EXPECT_NE(devices.find("N: Name=\"Bluetooth device 1\"\nP: Phys=XX:XX:XX:XX:00:0"),
               std::string::npos);
     EXPECT_NE(devices.find("P: Phys=XX:XX:XX:XX:00:0"), std::string::npos);

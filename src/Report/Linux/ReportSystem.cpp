@@ -1,5 +1,6 @@
 #include "Report/ReportSystem.h"
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 namespace CorvaneLib {
@@ -12,5 +13,10 @@ std::string ReportSystem::kernel_release() {
 
 // A Linux library is never loaded by Wine itself.
 std::string ReportSystem::wine_version() { return ""; }
+
+bool ReportSystem::is_link(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
 
 }  // namespace CorvaneLib
