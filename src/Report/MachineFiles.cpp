@@ -83,6 +83,9 @@ public:
     void file(const std::string& shown_path, const std::string& real_path) {
         ReportedFile entry{shown_path, FileState::ABSENT, {}};
         entry.state = MachineFiles::read_file(root_ + real_path, largest_, entry.bytes);
+        entry.link_to_nothing =
+            entry.state == FileState::ABSENT && ReportSystem::is_link(root_ + real_path);
+        if (entry.link_to_nothing) entry.state = FileState::UNREADABLE;
         if (entry.state == FileState::READ) {
             entry.bytes = Privacy::file(real_path, entry.bytes, stand_ins_);
         }
@@ -124,8 +127,12 @@ public:
                 device_scope[i] = has_device_scope(std::string(path) + "/" + names[i]);
             }
         }
-        const std::vector<std::string> shown =
-            Privacy::power_supply_names(names, device_scope, stand_ins_);
+        std::vector<std::string> shown;
+        if (std::strcmp(path, BatteryReader::FILES.directory) == 0) {
+            shown = Privacy::power_supply_names(names, device_scope, stand_ins_);
+        } else {  // a connector's name is read whole: only an address stands in
+            for (const std::string& name : names) shown.push_back(stand_ins_.replace_addresses(name));
+        }
         // In the order shown, so that a stand-in tells nothing of the name.
         std::vector<std::size_t> order(names.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -160,6 +167,10 @@ private:
 
 }  // namespace
 
+// A link that leads nowhere is there for a reader that asks whether the
+// path exists (/run/host/os-release tells a container): never "absent".
+const char* const LINK_TO_NOTHING = "a link to nothing";
+
 const char* state_name(FileState state, bool directory) {
     switch (state) {
         case FileState::READ:
@@ -181,13 +192,7 @@ FileState MachineFiles::read_file(const std::string& path, std::size_t largest,
     // A reader of its own: the report's large files leave no large buffer
     // with the thread's reader.
     FileReader reader;
-    FileState state = reader.read_at_most(path, largest);
-    // A link that leads nowhere is there for a reader that asks whether
-    // the path exists (/run/host/os-release tells a container): recorded
-    // as unreadable, which the replay makes as a FIFO, never as absent.
-    if (state == FileState::ABSENT && ReportSystem::is_link(path)) {
-        state = FileState::UNREADABLE;
-    }
+    const FileState state = reader.read_at_most(path, largest);
     bytes.assign(reader.text().data(), reader.text().size());
     return state;
 }

@@ -10,13 +10,20 @@ namespace CorvaneLib {
 
 // The report's word for a state: "absent", "unreadable", "not a regular
 // file", "not a directory" (for a directory) or "too large"; "" for READ.
+// (A link that leads nowhere is LINK_TO_NOTHING.)
 const char* state_name(FileState state, bool directory);
 
 struct ReportedFile {
     std::string path;   // as below "/", e.g. "/proc/cpuinfo"
     FileState state;
     std::string bytes;  // with READ: the file's bytes, private values removed
+    // A symbolic link that leads nowhere (state UNREADABLE), shown as "a
+    // link to nothing": a reader that asks whether the path is there finds it.
+    bool link_to_nothing = false;
 };
+
+// The report's word for a link that leads nowhere.
+extern const char* const LINK_TO_NOTHING;
 
 struct ReportedDirectory {
     std::string path;                // e.g. "/sys/class/power_supply"

@@ -477,3 +477,42 @@ TEST(EdidRedaction, DecodesAlikeAndKeepsNoSerialsNamesOrVendorData) {
     EXPECT_EQ(shown.substr(128 + 22, 18), timing(1280, 720));
     EXPECT_EQ(shown.substr(256 + 5, 23), std::string("\x03\x00\x14", 3) + std::string(20, '\x11'));
 }
+
+// Power-supply names as listed (sorted), none a device's: what each shows.
+TEST(StandIns, PowerSupplyNamesKeepNothingPrivateAndStayApartInOrder) {
+    const struct {
+        const char* name;
+        std::vector<std::string> names;
+    } cases[] = {
+        // One address in two cases: two entries, two names.
+        {"case", {"hid-AA:BB:CC:DD:EE:FF-battery", "hid-aa:bb:cc:dd:ee:ff-battery"}},
+        // More than six pairs: all of them go.
+        {"EUI-64", {"bat-dc:0c:2d:ff:fe:9f:13:a7", "bat-dc:0c:2d:ff:fe:9f:13:a8"}},
+        // A serial number without an address.
+        {"serial", {"ACAD", "hid-FXB996050187C-battery", "steam-ctrl-0123ABCD99-battery"}},
+        // The stand-in's 'X' sorts after '9': the names keep their order.
+        {"order", {"hid-00:11:22:33:44:55-battery", "hid-9-battery", "hid-a"}},
+        {"order at the start", {"a-00:11:22:33:44:55", "a-1", "b-FXB996050187C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CorvaneLib::StandIns stand_ins;
+        const std::vector<bool> device(c.names.size(), false);
+        const std::vector<std::string> shown =
+            Privacy::power_supply_names(c.names, device, stand_ins);
+        ASSERT_EQ(shown.size(), c.names.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_FALSE(Privacy::holds_hardware_address(shown[i])) << shown[i];
+            for (const char* secret : {"FXB996050187C", "0123ABCD99", "13:a7", "13:a8", "ee:ff",
+                                       "EE:FF"}) {
+                EXPECT_EQ(shown[i].find(secret), std::string::npos) << shown[i];
+            }
+            EXPECT_TRUE(shown[i].find('/') == std::string::npos && shown[i] != "." &&
+                        shown[i] != ".." && !shown[i].empty());
+            if (i > 0) EXPECT_LT(shown[i - 1], shown[i]) << "the order changed";
+        }
+        // Shown again, as when a replayed report is reported: the same.
+        CorvaneLib::StandIns again;
+        EXPECT_EQ(Privacy::power_supply_names(shown, device, again), shown);
+    }
+}

@@ -286,6 +286,12 @@ bool ReplayTree::make_fifo(const std::string& path) {
     return true;
 }
 
+bool ReplayTree::make_link_to_nothing(const std::string& path) {
+    if (!make_parent(path) || ::symlink("nothing-here", path.c_str()) != 0) return false;
+    made_.push_back(Made{path, false});
+    return true;
+}
+
 std::size_t ReplayTree::most_bytes() { return 2 * CorvaneLib::MachineReport::MOST_BYTES; }
 
 bool ReplayTree::read_report(const std::string& path, std::string& text, std::string& error) {
@@ -448,6 +454,8 @@ bool ReplayTree::build_tree(const std::string& report_text) {
             string_member(entry, "state", state);
             if (state == "not a regular file" || state == "unreadable") {
                 if (!make_fifo(target)) return fail("cannot make " + path);
+            } else if (state == CorvaneLib::LINK_TO_NOTHING) {
+                if (!make_link_to_nothing(target)) return fail("cannot make " + path);
             } else if (state != "absent") {
                 not_rebuilt_.push_back(path);
             }

@@ -15,7 +15,8 @@
 //
 // A file's "content" or "content_base64" becomes its bytes; "absent" leaves
 // it out; "not a regular file" and "unreadable" become a FIFO, which the
-// library never reads either; "too large" cannot be rebuilt and is left out
+// library never reads either; "a link to nothing" a link to a name that is
+// not there; "too large" cannot be rebuilt and is left out
 // (listed in not_rebuilt). A listed directory gets one directory per entry.
 // Names are read as the report escapes them (JsonWriter::escape_name). A
 // report is trusted in nothing: paths are taken only when absolute and
@@ -62,6 +63,7 @@ private:
     bool make_parent(const std::string& path);
     bool write_file(const std::string& path, const std::string& bytes);
     bool make_fifo(const std::string& path);
+    bool make_link_to_nothing(const std::string& path);
     // True, from then on, once a signal that ends the probe is waiting:
     // the build stops and the tree goes before the signal is delivered.
     bool stopped();
