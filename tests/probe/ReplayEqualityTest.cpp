@@ -8,7 +8,10 @@
 
 #include <CorvaneLib/CorvaneLib.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -215,6 +218,73 @@ TEST_F(ReplayEquality, ADanglingLinkIsRecordedAsThere) {
     fs::create_symlink("/nonexistent/os-release", tmp / "root/run/host/os-release");
     const Json first = expect_tree_alike(tmp / "root");
     EXPECT_EQ(first["files"]["/run/host/os-release"]["state"], "a link to nothing");
+}
+
+// A signal that comes while the tree is built ends the build, with the tree
+// removed, and then the process as it would have.
+TEST(ReplayTreeBuild, ASignalStopsTheBuildAndTheTreeGoes) {
+    TempDir tmp;
+    Json report = {{"format", 1}, {"files", Json::object()}};
+    for (int n = 0; n < 500; ++n) {
+        report["files"]["/sys/class/power_supply/e" + std::to_string(n) + "/status"] = {
+            {"content", "Full\n"}};
+    }
+    const std::string text = report.dump();
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TMPDIR", tmp.path().c_str(), 1);
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &term, nullptr);
+        ::raise(SIGTERM);  // waits, held, as one that comes while the tree is made
+        ReplayTree tree;
+        const bool built = tree.build(text);
+        const char answer = built ? 'b' : 's';
+        if (::write(told[1], &answer, 1) != 1) ::_exit(5);
+        ::sigprocmask(SIG_UNBLOCK, &term, nullptr);
+        ::_exit(built ? 3 : 4);
+    }
+    ::close(told[1]);
+    char answer = 0;
+    EXPECT_EQ(::read(told[0], &answer, 1), 1);
+    ::close(told[0]);
+    EXPECT_EQ(answer, 's') << "the build went on to its end";
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "the tree was left";
+}
+
+// Paths deeper than a report's are refused before anything is made, and a
+// value of another type names its entry.
+TEST(ReplayTreeBuild, RefusesDeepPathsAndNamesAMistypedEntry) {
+    TempDir tmp;
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    std::string deep;
+    for (int i = 0; i < 2000; ++i) deep += "/a";
+    const struct {
+        Json report;
+        std::string error;
+    } cases[] = {
+        {{{"format", 1}, {"files", {{deep, {{"content", ""}}}}}}, "bad file entry"},
+        {{{"format", 1}, {"directories", {{deep, {{"entries", Json::array()}}}}}},
+         "bad directory entry"},
+        {{{"format", 1}, {"files", {{"/proc/cpuinfo", {{"state", 5}}}}}},
+         "the file entry /proc/cpuinfo: \"state\" is not a string"},
+        {{{"format", 1}, {"directories", {{"/sys/class/drm", {{"state", true}}}}}},
+         "the directory entry /sys/class/drm: \"state\" is not a string"},
+    };
+    for (const auto& c : cases) {
+        ReplayTree tree;
+        EXPECT_FALSE(tree.build(c.report.dump()));
+        EXPECT_NE(tree.error().find(c.error), std::string::npos) << tree.error();
+        EXPECT_TRUE(fs::is_empty(tmp.path())) << "the tree was left";
+    }
+    ::unsetenv("TMPDIR");
 }
 
 }  // namespace
