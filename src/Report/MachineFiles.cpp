@@ -100,10 +100,13 @@ public:
         ReportedDirectory reported{path, listing.state, {}, 0};
         // The entries a reader reads first (a panel's connector among 64
         // render nodes and links), then the others while there is room.
+        const bool power_supplies = std::strcmp(path, BatteryReader::FILES.directory) == 0;
+        const std::size_t longest = power_supplies ? MachineFiles::LONGEST_POWER_SUPPLY_NAME
+                                                   : MachineFiles::LONGEST_NAME;
         std::vector<std::string> names;
         std::vector<const std::string*> others;
         for (const std::string& name : listing.names) {
-            if (name.size() > MachineFiles::LONGEST_NAME) {
+            if (name.size() > longest) {
                 ++reported.left_out;
             } else if (members_of(path, name).empty()) {
                 others.push_back(&name);
@@ -122,13 +125,13 @@ public:
         }
         std::sort(names.begin(), names.end());
         std::vector<bool> device_scope(names.size(), false);
-        if (std::strcmp(path, BatteryReader::FILES.directory) == 0) {
+        if (power_supplies) {
             for (std::size_t i = 0; i < names.size(); ++i) {
                 device_scope[i] = has_device_scope(std::string(path) + "/" + names[i]);
             }
         }
         std::vector<std::string> shown;
-        if (std::strcmp(path, BatteryReader::FILES.directory) == 0) {
+        if (power_supplies) {
             shown = Privacy::power_supply_names(names, device_scope, stand_ins_);
         } else {  // a connector's name is read whole: only an address stands in
             for (const std::string& name : names) shown.push_back(stand_ins_.replace_addresses(name));

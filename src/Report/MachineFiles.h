@@ -43,6 +43,9 @@ struct MachineFiles {
     // longest a file name can be): the report has a size limit.
     static constexpr std::size_t MOST_ENTRIES = 64;
     static constexpr std::size_t LONGEST_NAME = 255;
+    // A power supply's name is shown with stand-ins, which may be longer
+    // than what they stand for: from a name this long, never too long a one.
+    static constexpr std::size_t LONGEST_POWER_SUPPLY_NAME = 128;
 
     std::vector<ReportedDirectory> directories;
     std::vector<ReportedFile> files;

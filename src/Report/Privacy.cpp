@@ -382,10 +382,13 @@ std::vector<std::string> Privacy::power_supply_names(const std::vector<std::stri
     std::vector<bool> renamed(names.size(), false);
     std::vector<bool> changed(names.size(), false);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        renamed[i] = i < device_scope.size() && device_scope[i] && !is_battery_name(names[i]) &&
-                     !is_numbered(names[i], "device-battery-");
+        const bool device = i < device_scope.size() && device_scope[i];
+        // A stand-in of an earlier report ("device-battery-12") stays.
+        const bool stand_in = device && is_numbered(names[i], "device-battery-") &&
+                              names[i].size() <= std::string("device-battery-9999").size();
+        renamed[i] = device && !is_battery_name(names[i]) && !stand_in;
         if (renamed[i]) continue;
-        shown[i] = stand_ins.replace_private(names[i]);
+        shown[i] = stand_in ? names[i] : stand_ins.replace_private(names[i]);
         changed[i] = shown[i] != names[i];
     }
     // The battery reader takes the smallest name of a battery of the
@@ -444,15 +447,24 @@ std::string StandIns::address(std::string_view address) {
 }
 
 std::string StandIns::replace_addresses(std::string_view name) {
-    std::string out;
-    std::size_t at = 0, length = 0;
-    while (Privacy::find_hardware_address(name, 0, at, length)) {
-        out.append(name.data(), at);
-        out += address(name.substr(at, length));
-        name.remove_prefix(at + length);
+    std::string out(name);
+    // Again while the stand-ins and what is around them make a new address
+    // ("XX:XX:XX:XX:00:01-77-88-99-aa-bb"): each pass leaves fewer hex digits.
+    for (;;) {
+        std::string_view rest = out;
+        std::string replaced;
+        std::size_t at = 0, length = 0;
+        bool found = false;
+        while (Privacy::find_hardware_address(rest, 0, at, length)) {
+            found = true;
+            replaced.append(rest.data(), at);
+            replaced += address(rest.substr(at, length));
+            rest.remove_prefix(at + length);
+        }
+        if (!found) return out;
+        replaced.append(rest.data(), rest.size());
+        out = std::move(replaced);
     }
-    out.append(name.data(), name.size());
-    return out;
 }
 
 std::string StandIns::replace_private(std::string_view name) {

@@ -71,7 +71,8 @@ public:
     // their order among each other and the names kept as they are, since
     // the battery reader takes the smallest: where a stand-in would sort
     // elsewhere, or as another's, the entry gets a name between its
-    // neighbours'. No two entries get one name.
+    // neighbours'. No two entries get one name; from names of at most
+    // MachineFiles::LONGEST_POWER_SUPPLY_NAME bytes, none of more than 255.
     static std::vector<std::string> power_supply_names(const std::vector<std::string>& names,
                                                        const std::vector<bool>& device_scope,
                                                        StandIns& stand_ins);
