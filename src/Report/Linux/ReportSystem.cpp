@@ -1,7 +1,10 @@
 #include "Report/ReportSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+
+#include "Platform/LinuxCalls.h"
 
 namespace CorvaneLib {
 
@@ -16,7 +19,9 @@ std::string ReportSystem::wine_version() { return ""; }
 
 bool ReportSystem::is_link(const std::string& path) {
     struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    // fstatat, not lstat: the library asks only for glibc's old symbol versions.
+    return LinuxCalls::fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(info.st_mode);
 }
 
 }  // namespace CorvaneLib
