@@ -64,6 +64,13 @@ bool take_line(std::string_view& text, Line& line) {
     return true;
 }
 
+// The first line with its line break.
+std::string first_line_of(std::string_view text) {
+    Line line;
+    if (!take_line(text, line)) return std::string();
+    return std::string(line.whole);
+}
+
 bool is_blank_line(std::string_view body) {
     return std::all_of(body.begin(), body.end(), [](char c) { return is_blank(c) || c == '\r'; });
 }
@@ -226,9 +233,9 @@ std::string Privacy::file(std::string_view path, std::string_view bytes, StandIn
     if (path == "/sys/class/dmi/id/product_name" || path == "/sys/class/dmi/id/board_name") {
         return firmware_name(bytes);
     }
-    // The vendors are compared on their first line alone.
+    // The vendors are compared on their first line alone, as it is.
     if (path == "/sys/class/dmi/id/sys_vendor" || path == "/sys/class/dmi/id/board_vendor") {
-        return container_manager(bytes);
+        return first_line_of(bytes);
     }
     // A panel's EDID with what the panel decoder reads.
     const std::string_view EDID = "/edid";
@@ -369,11 +376,7 @@ std::string Privacy::firmware_name(std::string_view text) {
     return std::string(name) + "\n";
 }
 
-std::string Privacy::container_manager(std::string_view text) {
-    Line line;
-    if (!take_line(text, line)) return std::string();
-    return std::string(line.whole);
-}
+std::string Privacy::container_manager(std::string_view text) { return first_line_of(text); }
 
 std::vector<std::string> Privacy::power_supply_names(const std::vector<std::string>& names,
                                                      const std::vector<bool>& device_scope,

@@ -18,10 +18,11 @@ class StandIns;
 class Privacy {
 public:
     // The bytes of the system file `path` (as below "/") as they are shown:
-    // the input devices, /proc/cpuinfo, the os-release files and the
-    // container's manager by the rules below; any other file (one value the
-    // kernel writes: a power supply's state, a connector's status, the
-    // firmware's vendor) as it is.
+    // the input devices, /proc/cpuinfo, the os-release files, the firmware's
+    // names and the container's manager by the rules below, a panel's EDID
+    // as EdidPrivacy shows it, the firmware's vendors by their first line;
+    // any other file (one value the kernel writes: a power supply's state, a
+    // connector's status) as it is.
     static std::string file(std::string_view path, std::string_view bytes, StandIns& stand_ins);
 
     // "/proc/bus/input/devices" with the lines the input reader uses: "I:",

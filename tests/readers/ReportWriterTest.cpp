@@ -509,7 +509,9 @@ TEST(StandIns, PowerSupplyNamesKeepNothingPrivateAndStayApartInOrder) {
             }
             EXPECT_TRUE(shown[i].find('/') == std::string::npos && shown[i] != "." &&
                         shown[i] != ".." && !shown[i].empty());
-            if (i > 0) EXPECT_LT(shown[i - 1], shown[i]) << "the order changed";
+            if (i > 0) {
+                EXPECT_LT(shown[i - 1], shown[i]) << "the order changed";
+            }
         }
         // Shown again, as when a replayed report is reported: the same.
         CorvaneLib::StandIns again;
