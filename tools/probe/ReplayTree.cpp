@@ -83,6 +83,14 @@ bool shallow(const std::string& text) {
     return true;
 }
 
+// A path of the report in an error line: cut where it is longer than any
+// a report holds.
+std::string quoted(const std::string& path) {
+    const std::size_t SHOWN = 160;
+    if (path.size() <= SHOWN) return path;
+    return path.substr(0, SHOWN) + "... (" + std::to_string(path.size()) + " bytes)";
+}
+
 // A name of the report, as escape_name() wrote it.
 std::string name_of(const std::string& text) { return CorvaneLib::JsonWriter::unescape_name(text); }
 
@@ -379,10 +387,10 @@ bool ReplayTree::build_tree(const std::string& report_text) {
     // Every path is told before anything is made: a report cannot make the
     // replay build more than a machine report's tree.
     for (const auto& [key, entry] : directories.items()) {
-        if (!plain_path(name_of(key))) return fail("bad directory entry " + name_of(key));
+        if (!plain_path(name_of(key))) return fail("bad directory entry " + quoted(name_of(key)));
     }
     for (const auto& [key, entry] : files.items()) {
-        if (!plain_path(name_of(key))) return fail("bad file entry " + name_of(key));
+        if (!plain_path(name_of(key))) return fail("bad file entry " + quoted(name_of(key)));
     }
     const Json& system = report.value("system", Json::object());
     if (system.is_object() && system.contains("kernel") && system["kernel"].is_string()) {
