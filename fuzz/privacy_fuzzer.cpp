@@ -2,8 +2,9 @@
 // taken as each file the rules change: whatever they leave out or replace,
 // the reader of that file must give the same answer and print the same texts
 // on the shown text as on the original, and the shown text shown again must
-// stay as it is (a replayed report reports alike). A name written by the
-// report must read back as its bytes.
+// stay as it is (a replayed report reports alike); so too for a panel's
+// EDID and a firmware name. A name written by the report must read back as
+// its bytes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "Console.h"
 #include "FuzzCheck.h"
 #include "Platform/CpuInfoReader.h"
+#include "Platform/DmiReader.h"
+#include "Platform/EdidDecoder.h"
 #include "Platform/InputDevicesReader.h"
 #include "Platform/OsReleaseReader.h"
+#include "Report/EdidPrivacy.h"
 #include "Report/JsonWriter.h"
 #include "Report/Privacy.h"
 
@@ -69,6 +73,26 @@ void check_cpuinfo(const std::string& text) {
     fuzz_require(texts_a == texts_b, "the cpuinfo shown prints otherwise");
 }
 
+void check_edid(const std::string& bytes) {
+    const std::string shown = EdidPrivacy::shown(bytes);
+    const EdidTiming a = EdidDecoder::decode(bytes);
+    const EdidTiming b = EdidDecoder::decode(shown);
+    fuzz_require(a.width == b.width && a.height == b.height && a.refresh_hz == b.refresh_hz &&
+                     a.width_mm == b.width_mm && a.height_mm == b.height_mm,
+                 "the EDID shown decodes otherwise");
+    fuzz_require(shown.size() % EdidDecoder::BLOCK_SIZE == 0 && shown.size() <= bytes.size(),
+                 "the EDID shown is no whole blocks");
+    fuzz_require(EdidPrivacy::shown(shown) == shown, "the EDID shown changes when shown again");
+}
+
+void check_firmware_name(const std::string& text) {
+    StandIns stand_ins;
+    const std::string shown = Privacy::file("/sys/class/dmi/id/product_name", text, stand_ins);
+    fuzz_require(DmiReader::parse_string(shown) == DmiReader::parse_string(text),
+                 "the firmware name shown reads otherwise");
+    fuzz_require(shown.find('\n') + 1 == shown.size(), "the firmware name shown has more lines");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_input_devices(input);
     check_os_release(input);
     check_cpuinfo(input);
+    check_edid(input);
+    check_firmware_name(input);
     fuzz_require(JsonWriter::unescape_name(JsonWriter::escape_name(input)) == input,
                  "a name does not read back");
     StandIns stand_ins;

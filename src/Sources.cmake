@@ -33,6 +33,7 @@ set(CORVANE_COMMON_SOURCES
   Report/JsonWriter.cpp
   Report/MachineFiles.cpp
   Report/MachineReport.cpp
+  Report/EdidPrivacy.cpp
   Report/Privacy.cpp
 )
 # Each system's side of the seams Platform/FileReader.h,

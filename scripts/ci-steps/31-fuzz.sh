@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${FUZZ_SECONDS:-60}"
 targets=(cpuinfo os-release battery-lines battery-tree input-devices json-writer windows-records smbios
-  privacy edid)
+  privacy edid power-supply-names display-paths)
 
 CXX=clang++ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"

@@ -14,6 +14,7 @@
 #include "Platform/PanelReader.h"
 #include "Platform/TextRules.h"
 #include "Report/Privacy.h"
+#include "Report/ReportSystem.h"
 
 namespace CorvaneLib {
 
@@ -82,6 +83,9 @@ public:
     void file(const std::string& shown_path, const std::string& real_path) {
         ReportedFile entry{shown_path, FileState::ABSENT, {}};
         entry.state = MachineFiles::read_file(root_ + real_path, largest_, entry.bytes);
+        entry.link_to_nothing =
+            entry.state == FileState::ABSENT && ReportSystem::is_link(root_ + real_path);
+        if (entry.link_to_nothing) entry.state = FileState::UNREADABLE;
         if (entry.state == FileState::READ) {
             entry.bytes = Privacy::file(real_path, entry.bytes, stand_ins_);
         }
@@ -94,23 +98,44 @@ public:
     void directory(const char* path) {
         Listing listing = list(root_, path);
         ReportedDirectory reported{path, listing.state, {}, 0};
+        // The entries a reader reads first (a panel's connector among 64
+        // render nodes and links), then the others while there is room.
+        const bool power_supplies = std::strcmp(path, BatteryReader::FILES.directory) == 0;
+        const std::size_t longest = power_supplies ? MachineFiles::LONGEST_POWER_SUPPLY_NAME
+                                                   : MachineFiles::LONGEST_NAME;
         std::vector<std::string> names;
+        std::vector<const std::string*> others;
         for (const std::string& name : listing.names) {
-            if (names.size() == MachineFiles::MOST_ENTRIES ||
-                name.size() > MachineFiles::LONGEST_NAME) {
+            if (name.size() > longest) {
                 ++reported.left_out;
-                continue;
+            } else if (members_of(path, name).empty()) {
+                others.push_back(&name);
+            } else if (names.size() < MachineFiles::MOST_ENTRIES) {
+                names.push_back(name);
+            } else {
+                ++reported.left_out;
             }
-            names.push_back(name);
         }
+        for (const std::string* name : others) {
+            if (names.size() < MachineFiles::MOST_ENTRIES) {
+                names.push_back(*name);
+            } else {
+                ++reported.left_out;
+            }
+        }
+        std::sort(names.begin(), names.end());
         std::vector<bool> device_scope(names.size(), false);
-        if (std::strcmp(path, BatteryReader::FILES.directory) == 0) {
+        if (power_supplies) {
             for (std::size_t i = 0; i < names.size(); ++i) {
                 device_scope[i] = has_device_scope(std::string(path) + "/" + names[i]);
             }
         }
-        const std::vector<std::string> shown =
-            Privacy::power_supply_names(names, device_scope, stand_ins_);
+        std::vector<std::string> shown;
+        if (power_supplies) {
+            shown = Privacy::power_supply_names(names, device_scope, stand_ins_);
+        } else {  // a connector's name is read whole: only an address stands in
+            for (const std::string& name : names) shown.push_back(stand_ins_.replace_addresses(name));
+        }
         // In the order shown, so that a stand-in tells nothing of the name.
         std::vector<std::size_t> order(names.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -144,6 +169,10 @@ private:
 };
 
 }  // namespace
+
+// A link that leads nowhere is there for a reader that asks whether the
+// path exists (/run/host/os-release tells a container): never "absent".
+const char* const LINK_TO_NOTHING = "a link to nothing";
 
 const char* state_name(FileState state, bool directory) {
     switch (state) {

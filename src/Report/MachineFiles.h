@@ -10,13 +10,20 @@ namespace CorvaneLib {
 
 // The report's word for a state: "absent", "unreadable", "not a regular
 // file", "not a directory" (for a directory) or "too large"; "" for READ.
+// (A link that leads nowhere is LINK_TO_NOTHING.)
 const char* state_name(FileState state, bool directory);
 
 struct ReportedFile {
     std::string path;   // as below "/", e.g. "/proc/cpuinfo"
     FileState state;
     std::string bytes;  // with READ: the file's bytes, private values removed
+    // A symbolic link that leads nowhere (state UNREADABLE), shown as "a
+    // link to nothing": a reader that asks whether the path is there finds it.
+    bool link_to_nothing = false;
 };
+
+// The report's word for a link that leads nowhere.
+extern const char* const LINK_TO_NOTHING;
 
 struct ReportedDirectory {
     std::string path;                // e.g. "/sys/class/power_supply"
@@ -31,10 +38,14 @@ struct ReportedDirectory {
 // firmware vendor, and the container's host description. Nothing else is
 // read. What is private in them is left out or stands in (see Privacy).
 struct MachineFiles {
-    // At most this many entries of a listed directory are reported, and no
-    // name longer than LONGEST_NAME: the report has a size limit.
+    // At most this many entries of a listed directory are reported, those
+    // a reader reads first, and no name longer than LONGEST_NAME (the
+    // longest a file name can be): the report has a size limit.
     static constexpr std::size_t MOST_ENTRIES = 64;
-    static constexpr std::size_t LONGEST_NAME = 128;
+    static constexpr std::size_t LONGEST_NAME = 255;
+    // A power supply's name is shown with stand-ins, which may be longer
+    // than what they stand for: from a name this long, never too long a one.
+    static constexpr std::size_t LONGEST_POWER_SUPPLY_NAME = 128;
 
     std::vector<ReportedDirectory> directories;
     std::vector<ReportedFile> files;

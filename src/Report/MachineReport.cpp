@@ -312,7 +312,7 @@ void write_files(JsonWriter& json, const MachineFiles& files, std::size_t room) 
             json.string(JsonWriter::base64(file.bytes));
         } else {
             json.key("state");
-            json.string(state_name(file.state, false));
+            json.string(file.link_to_nothing ? LINK_TO_NOTHING : state_name(file.state, false));
         }
         json.end_object();
     }

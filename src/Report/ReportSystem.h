@@ -18,6 +18,10 @@ std::string kernel_release();
 // (always, on Linux).
 std::string wine_version();
 
+// True when `path` is a symbolic link itself (one that may lead nowhere);
+// false on Windows, whose files the report reads through Wine's drive.
+bool is_link(const std::string& path);
+
 }  // namespace ReportSystem
 
 }  // namespace CorvaneLib

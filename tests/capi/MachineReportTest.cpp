@@ -126,11 +126,32 @@ Json parsed(const std::string& text) {
 }
 
 // The lines of an os-release text a report keeps: those of the keys the
-// reader takes, and ID_LIKE, VARIANT and BUILD_ID.
+// reader takes (each once in the fixtures).
+std::string os_release_kept(const std::string& text);
+
+// The lines of a /proc/cpuinfo text a report keeps: those of the keys the
+// reader takes, "processor" and blank lines.
+std::string cpuinfo_kept(const std::string& text) {
+    static const std::vector<std::string> keys = {"processor", "vendor_id", "model name",
+                                                  "physical id", "siblings", "cpu cores", "flags"};
+    std::string kept;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::string key = line.substr(0, line.find(':'));
+        while (!key.empty() && (key.back() == '\t' || key.back() == ' ')) key.pop_back();
+        if (line.empty() || (line.find(':') != std::string::npos &&
+                             std::find(keys.begin(), keys.end(), key) != keys.end())) {
+            kept += line + (lines.eof() ? "" : "\n");
+        }
+    }
+    return kept;
+}
+
 std::string os_release_kept(const std::string& text) {
     static const std::vector<std::string> keys = {
-        "NAME",        "ID",         "VERSION_ID", "VERSION_CODENAME", "PRETTY_NAME",
-        "VARIANT_ID",  "VERSION",    "ID_LIKE",    "VARIANT",          "BUILD_ID"};
+        "NAME",       "ID",     "VERSION_ID", "VERSION_CODENAME", "PRETTY_NAME",
+        "VARIANT_ID", "VERSION"};
     std::string kept;
     std::istringstream lines(text);
     std::string line;
@@ -365,7 +386,7 @@ TEST_P(MachineReportOn, AnswersAreTheQueriesOwnAndTheReplayGivesThemBack) {
     // Every file the queries read is listed, with its bytes.
     const Json& files = report["files"];
     EXPECT_EQ(files["/proc/cpuinfo"]["content"],
-              read_whole(FIXTURES + "/cpuinfo/" + GetParam().machine.cpuinfo));
+              cpuinfo_kept(read_whole(FIXTURES + "/cpuinfo/" + GetParam().machine.cpuinfo)));
     EXPECT_EQ(files["/etc/os-release"]["content"],
               os_release_kept(read_whole(FIXTURES + "/os-release/" + GetParam().machine.os_release)));
     EXPECT_TRUE(files["/proc/bus/input/devices"].contains("content"));
@@ -466,6 +487,13 @@ TEST_F(MachineReport, NothingPrivateInAReportOrADump) {
     deck.power_supply.push_back({pad + "/type", "Battery\n"});
     deck.power_supply.push_back({pad + "/scope", "Device\n"});
     deck.power_supply.push_back({pad + "/capacity", "35\n"});
+    // Supplies of the machine's own scope: one address in two cases, an
+    // EUI-64 (more than six pairs) and a serial number without an address.
+    for (const std::string entry : {"ups-AA:BB:CC:DD:EE:01", "ups-aa:bb:cc:dd:ee:01",
+                                    "ups-dc:0c:2d:ff:fe:9f:13:a7", "ups-Q7ALICE2219X"}) {
+        deck.power_supply.push_back({entry + "/type", "UPS\n"});
+        deck.power_supply.push_back({entry + "/online", "0\n"});
+    }
     const std::string input =
         read_whole(FIXTURES + "/input/" + deck.input) +
         "\nI: Bus=0005 Vendor=0000 Product=0000 Version=0000\n"
@@ -474,20 +502,32 @@ TEST_F(MachineReport, NothingPrivateInAReportOrADump) {
         "I: Bus=0005 Vendor=004c Product=0267 Version=0001\n"
         "N: Name=\"Alice's Magic Keyboard\"\nP: Phys=DC-0C-2D-9F-13-A7\n"
         "S: Sysfs=/devices/virtual/misc/uhid/0005:004C:0267.0012/input/input151\n"
-        " U: Uniq=a4:83:e7:11:22:33\nB: EV=12001f\n";
+        " U: Uniq=a4:83:e7:11:22:33\nB: EV=12001f\n\n"
+        // On USB: a dongle named with its address, a Phys naming the host.
+        "I: Bus=0003 Vendor=045e Product=02fe Version=0100\n"
+        "N: Name=\"Wireless adapter 5c:f3:70:11:22:33\"\n"
+        "P: Phys=usb-owners-laptop.example.org/input0\nS: Sysfs=/devices/pci0000:00/usb1/1-1\n"
+        "B: EV=1b\n";
     const std::string cpuinfo = read_whole(FIXTURES + "/cpuinfo/" + deck.cpuinfo) +
-                                "Serial\t\t: 10000000c0ffee42\n";
+                                "Serial\t\t: 10000000c0ffee42\nSerial Number\t: SN77ZQ31\n"
+                                " Serial\t: 99887766\nHardware\t: Board of Bob\n";
     const std::string os_release = read_whole(FIXTURES + "/os-release/" + deck.os_release) +
-                                   "IMAGE_ID=alice-gaming-rig\n";
+                                   "IMAGE_ID=alice-gaming-rig\nBUILD_ID=bobs-build-7\n"
+                                   "VARIANT=Bob edition\nVERSION=\"3\rIMAGE_VERSION=bobs-image\"\n";
     const std::vector<std::string> secrets = {
         "b0:0c:9d:a8:3a:c8", "0c:35:26:db:d7:ff", "123456789ABCDEF", "48:18:8d:24:b6:a9",
         "dc0c2d9f13a7",      "DC-0C-2D-9F-13-A7", "a4:83:e7:11:22:33", "Alice",
         "3C0A1B2D4E5F6A7B",  "FXB996050187C",     "N6CY2Q01H05W",     "c0ffee42",
-        "alice-gaming-rig",  "secret-host"};
+        "alice-gaming-rig",  "secret-host",       "5c:f3:70:11:22:33", "owners-laptop",
+        "SN77ZQ31",          "99887766",          "Board of Bob",      "bobs-build-7",
+        "Bob edition",       "bobs-image",        "ee:01",             "13:a7",
+        "Q7ALICE2219X",      "asset-tag-of-bob"};
     for (const std::string& secret : secrets) {
         ASSERT_TRUE(contains_ignoring_case(input + pad + cpuinfo + os_release +
                                                serial_batteries[0] + serial_batteries[1] +
-                                               serial_batteries[2] + "secret-host",
+                                               serial_batteries[2] + "secret-host" +
+                                               "ups-AA:BB:CC:DD:EE:01 ups-dc:0c:2d:ff:fe:9f:13:a7 "
+                                               "ups-Q7ALICE2219X asset-tag-of-bob",
                                            secret))
             << "fixture lacks " << secret;
     }
@@ -497,6 +537,10 @@ TEST_F(MachineReport, NothingPrivateInAReportOrADump) {
     fixtures["/proc/cpuinfo"] = tmp.write("cpuinfo", cpuinfo);
     fixtures["/etc/os-release"] = tmp.write("os-release", os_release);
     fixtures["/run/host/container-manager"] = tmp.write("manager", "podman\nsecret-host\n");
+    // The firmware's names with a second line.
+    const std::string dmi = tmp.copy(fixtures["/sys/class/dmi/id"], "dmi");
+    tmp.write("dmi/product_name", read_whole(dmi + "/product_name") + "asset-tag-of-bob\n");
+    fixtures["/sys/class/dmi/id"] = dmi;
     MountNamespace machine(fixtures);
     const std::string report_text = report_text_of(run(machine, {C_HOST, "report"}));
     ASSERT_FALSE(report_text.empty());
@@ -512,7 +556,9 @@ TEST_F(MachineReport, NothingPrivateInAReportOrADump) {
     // The values stand in; the answers do not change.
     const Json report = parsed(report_text);
     const std::string devices = report["files"]["/proc/bus/input/devices"]["content"];
-    EXPECT_NE(devices.find("N: Name=\"Valve Software Steam Controller\""), std::string::npos);
+    // No reader looks at a name, on any bus.
+    EXPECT_EQ(devices.find("Valve Software Steam Controller"), std::string::npos);
+    EXPECT_NE(devices.find("N: Name=\"input device 1\""), std::string::npos);
     EXPECT_NE(devices.find("N: Name=\"Bluetooth device 1\"\nP: Phys=XX:XX:XX:XX:00:0"),
               std::string::npos);
     EXPECT_NE(devices.find("P: Phys=XX:XX:XX:XX:00:0"), std::string::npos);

@@ -8,7 +8,10 @@
 
 #include <CorvaneLib/CorvaneLib.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,23 +69,49 @@ std::string report_below(const std::string& root) {
     return CorvaneLib::get_machine_report().c_str();
 }
 
-// The machine's report and that of its replay agree in all they say.
-void expect_replay_alike(const std::map<std::string, std::string>& fixtures) {
-    TempDir tmp;
+void copy_fixtures(const std::map<std::string, std::string>& fixtures, const TempDir& tmp) {
     for (const auto& [path, source] : fixtures) {
         if (!source.empty() && source != "/dev/null") tmp.copy(source, "root" + path);
     }
-    const std::string first_text = report_below(tmp / "root");
+}
+
+// The report of the machine below `root` and that of its replay agree in
+// all they say; the first report, or null.
+Json expect_tree_alike(const std::string& root, bool whole = true) {
+    const std::string first_text = report_below(root);
     const Json first = Json::parse(first_text, nullptr, false);
-    ASSERT_TRUE(first.is_object()) << first_text.substr(0, 300);
+    EXPECT_TRUE(first.is_object()) << first_text.substr(0, 300);
+    if (!first.is_object()) return Json();
     ReplayTree tree;
-    ASSERT_TRUE(tree.build(first_text)) << tree.error();
-    EXPECT_EQ(tree.not_rebuilt(), std::vector<std::string>{});
+    EXPECT_TRUE(tree.build(first_text)) << tree.error();
+    if (whole) EXPECT_EQ(tree.not_rebuilt(), std::vector<std::string>{});
     const Json again = Json::parse(report_below(tree.root()), nullptr, false);
-    ASSERT_TRUE(again.is_object());
-    for (const char* key : {"answers", "texts", "system", "files", "directories"}) {
+    EXPECT_TRUE(again.is_object());
+    Json listed = first["directories"];
+    if (!whole) {  // the entries left out are not in the replay
+        for (auto& [path, directory] : listed.items()) directory.erase("left_out");
+    }
+    EXPECT_EQ(again["directories"], listed);
+    for (const char* key : {"answers", "texts", "system", "files"}) {
         EXPECT_EQ(again[key], first[key]) << key;
     }
+    return first;
+}
+
+// The machine's report and that of its replay agree in all they say.
+void expect_replay_alike(const std::map<std::string, std::string>& fixtures) {
+    TempDir tmp;
+    copy_fixtures(fixtures, tmp);
+    expect_tree_alike(tmp / "root");
+}
+
+void write_battery(const TempDir& tmp, const std::string& name, const std::string& capacity,
+                   const std::string& scope) {
+    const std::string entry = "root/sys/class/power_supply/" + name + "/";
+    tmp.write(entry + "type", "Battery\n");
+    tmp.write(entry + "status", "Discharging\n");
+    tmp.write(entry + "capacity", capacity + "\n");
+    tmp.write(entry + "scope", scope + "\n");
 }
 
 class ReplayEquality : public testing::Test {
@@ -140,6 +169,122 @@ TEST_F(ReplayEquality, EveryCorpusFile) {
         }
     }
     EXPECT_GT(machines, 0u);
+}
+
+// Power supplies named after addresses and serials: the stand-ins keep the
+// order the battery reader takes the smallest by, and two addresses in two
+// cases make two entries.
+TEST_F(ReplayEquality, PowerSupplyStandInsPickTheSameBattery) {
+    copy_fixtures(fixtures_of(HANDHELD_DECK, tmp), tmp);
+    fs::remove_all(tmp / "root/sys/class/power_supply");
+    write_battery(tmp, "hid-00:11:22:33:44:55-battery", "11", "System");
+    write_battery(tmp, "hid-9-battery", "99", "System");
+    write_battery(tmp, "ups-AA:BB:CC:DD:EE:FF", "50", "System");
+    write_battery(tmp, "ups-aa:bb:cc:dd:ee:ff", "50", "System");
+    write_battery(tmp, "zbat-dc:0c:2d:ff:fe:9f:13:a7", "40", "System");
+    write_battery(tmp, "hid-FXB996050187C-battery", "30", "Device");
+    const Json first = expect_tree_alike(tmp / "root");
+    EXPECT_EQ(first["answers"]["battery"]["battery_percent"], 11);
+    const std::string entries = first["directories"]["/sys/class/power_supply"].dump();
+    for (const char* secret : {"55", "ee:ff", "EE:FF", "13:a7", "FXB996050187C"}) {
+        EXPECT_EQ(entries.find(secret), std::string::npos) << secret << " in " << entries;
+    }
+}
+
+// The panel's connector is reported among more entries than a report
+// lists, and with a name longer than any the kernel makes.
+TEST_F(ReplayEquality, ThePanelStaysAmongManyDisplayEntries) {
+    for (const std::string& connector : {std::string("card0-eDP-1"),
+                                         "card0-eDP-" + std::string(150, '1')}) {
+        SCOPED_TRACE(connector.size());
+        TempDir machine;
+        copy_fixtures(fixtures_of(HANDHELD_DECK, machine), machine);
+        const std::string drm = "root/sys/class/drm/";
+        fs::remove_all(machine / drm);
+        for (int i = 0; i < 80; ++i) machine.make_dir(drm + "aux" + std::to_string(100 + i));
+        machine.write(drm + connector + "/status", "connected\n");
+        machine.write(drm + connector + "/enabled", "enabled\n");
+        machine.write(drm + connector + "/modes", "800x1280\n");
+        const Json first = expect_tree_alike(machine / "root", false);
+        EXPECT_EQ(first["answers"]["hardware"]["panel_width"], 1280) << first["answers"].dump();
+        EXPECT_EQ(first["directories"]["/sys/class/drm"]["left_out"], 80 + 1 - 64);
+    }
+}
+
+// A host's os-release that is a link to nothing is there all the same.
+TEST_F(ReplayEquality, ADanglingLinkIsRecordedAsThere) {
+    copy_fixtures(fixtures_of(HANDHELD_DECK, tmp), tmp);
+    fs::create_directories(tmp / "root/run/host");
+    fs::create_symlink("/nonexistent/os-release", tmp / "root/run/host/os-release");
+    const Json first = expect_tree_alike(tmp / "root");
+    EXPECT_EQ(first["files"]["/run/host/os-release"]["state"], "a link to nothing");
+}
+
+// A signal that comes while the tree is built ends the build, with the tree
+// removed, and then the process as it would have.
+TEST(ReplayTreeBuild, ASignalStopsTheBuildAndTheTreeGoes) {
+    TempDir tmp;
+    Json report = {{"format", 1}, {"files", Json::object()}};
+    for (int n = 0; n < 500; ++n) {
+        report["files"]["/sys/class/power_supply/e" + std::to_string(n) + "/status"] = {
+            {"content", "Full\n"}};
+    }
+    const std::string text = report.dump();
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TMPDIR", tmp.path().c_str(), 1);
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &term, nullptr);
+        ::raise(SIGTERM);  // waits, held, as one that comes while the tree is made
+        ReplayTree tree;
+        const bool built = tree.build(text);
+        const char answer = built ? 'b' : 's';
+        if (::write(told[1], &answer, 1) != 1) ::_exit(5);
+        ::sigprocmask(SIG_UNBLOCK, &term, nullptr);
+        ::_exit(built ? 3 : 4);
+    }
+    ::close(told[1]);
+    char answer = 0;
+    EXPECT_EQ(::read(told[0], &answer, 1), 1);
+    ::close(told[0]);
+    EXPECT_EQ(answer, 's') << "the build went on to its end";
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "the tree was left";
+}
+
+// Paths deeper than a report's are refused before anything is made, and a
+// value of another type names its entry.
+TEST(ReplayTreeBuild, RefusesDeepPathsAndNamesAMistypedEntry) {
+    TempDir tmp;
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    std::string deep;
+    for (int i = 0; i < 2000; ++i) deep += "/a";
+    const struct {
+        Json report;
+        std::string error;
+    } cases[] = {
+        {{{"format", 1}, {"files", {{deep, {{"content", ""}}}}}}, "bad file entry"},
+        {{{"format", 1}, {"directories", {{deep, {{"entries", Json::array()}}}}}},
+         "bad directory entry"},
+        {{{"format", 1}, {"files", {{"/proc/cpuinfo", {{"state", 5}}}}}},
+         "the file entry /proc/cpuinfo: \"state\" is not a string"},
+        {{{"format", 1}, {"directories", {{"/sys/class/drm", {{"state", true}}}}}},
+         "the directory entry /sys/class/drm: \"state\" is not a string"},
+    };
+    for (const auto& c : cases) {
+        ReplayTree tree;
+        EXPECT_FALSE(tree.build(c.report.dump()));
+        EXPECT_NE(tree.error().find(c.error), std::string::npos) << tree.error();
+        EXPECT_TRUE(fs::is_empty(tmp.path())) << "the tree was left";
+    }
+    ::unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ Usage: probe_test.py PROBE PROJECT_VERSION
 import base64
 import json
 import os
+import resource
 import signal
 import subprocess
 import sys
@@ -257,7 +258,17 @@ with tempfile.TemporaryDirectory() as tmp:
     too_many = {"format": 1, "files": {"/f%d" % n: {"content": ""} for n in range(3000)}}
     too_many_entries = {"format": 1, "directories": {
         "/sys/class/power_supply": {"entries": ["e%d" % n for n in range(1000)]}}}
+    # 520 paths 2,000 names deep (2 MiB): a million directories to make.
+    deep = {"format": 1, "files": {
+        "/a" * 1996 + "/%d" % n: {"content": ""} for n in range(520)}}
+    mistyped = {"format": 1, "files": {"/sys/class/power_supply/BAT0/status": {"state": 5}}}
+    mistyped_content = {"format": 1, "files": {"/proc/cpuinfo": {"content": ["x"]}}}
     for name, text, reason in (
+            ("520 paths 2000 deep", json.dumps(deep), "bad file entry"),
+            ("a state that is a number", json.dumps(mistyped),
+             'the file entry /sys/class/power_supply/BAT0/status: "state" is not a string'),
+            ("a content that is a list", json.dumps(mistyped_content),
+             'the file entry /proc/cpuinfo: "content" is not a string'),
             ("3 MiB", '{"format": 1, "padding": "%s"}' % ("x" * (3 << 20)), "larger than"),
             ("3000 files", json.dumps(too_many), "more files"),
             ("1000 entries", json.dumps(too_many_entries), "more entries"),
@@ -265,7 +276,10 @@ with tempfile.TemporaryDirectory() as tmp:
              "nested deeper")):
         with open(saved, "w") as f:
             f.write(text)
+        started = time.monotonic()
         r = run_bytes("--replay", saved, "--report", env=env)
+        check("--replay of " + name + " in seconds", time.monotonic() - started < 10,
+              "%.1f s" % (time.monotonic() - started))
         check("--replay of " + name, r.returncode == 1 and reason.encode() in r.stderr,
               r.stderr[-300:])
         check("--replay of " + name, os.listdir(env["TMPDIR"]) == [], "a tree was left")
@@ -290,14 +304,21 @@ with tempfile.TemporaryDirectory() as tmp:
     check("--replay into a closed pipe", os.listdir(env["TMPDIR"]) == [],
           "left %s" % os.listdir(env["TMPDIR"]))
     # Ended while it writes the report to a pipe nobody reads.
-    for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    # Every signal whose default action ends the process; those that dump a
+    # core dump none here.
+    endings = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGABRT,
+               signal.SIGSEGV, signal.SIGBUS, signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2,
+               signal.SIGXCPU, signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF,
+               signal.SIGRTMIN + 3]
+    for ending in endings:
         p = subprocess.Popen([PROBE, "--replay", saved, "--report"], stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, env=env)
+                             stderr=subprocess.DEVNULL, env=env,
+                             preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
         deadline = time.time() + 30
         while not os.listdir(env["TMPDIR"]) and time.time() < deadline and p.poll() is None:
             time.sleep(0.01)
         time.sleep(0.3)  # into its write, which the full pipe holds
-        name = "--replay ended by %s" % signal.Signals(ending).name
+        name = "--replay ended by signal %d" % ending
         check(name, p.poll() is None and os.listdir(env["TMPDIR"]) != [],
               "the replay ended before it could be stopped")
         p.send_signal(ending)

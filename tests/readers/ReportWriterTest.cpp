@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/EdidDecoder.h"
 #include "Report/JsonWriter.h"
 #include "Report/Privacy.h"
 
@@ -152,13 +153,27 @@ struct RedactCase {
 // The input devices keep what the reader uses; names, addresses and serial
 // numbers that tell whose the devices are become stand-ins.
 const std::vector<RedactCase> INPUT_CASES = {
-    {"UsbDeviceKeepsItsName",
+    {"UsbDeviceNameStandsIn",
      "I: Bus=0003 Vendor=046d Product=c52b Version=0111\nN: Name=\"Logitech USB Receiver\"\n"
      "P: Phys=usb-0000:04:00.3-3/input0\nS: Sysfs=/devices/x/input/input7\nU: Uniq=\n"
      "H: Handlers=kbd event7\nB: EV=120013\nB: KEY=7cdb000000000000 0\n\n",
-     "I: Bus=0003 Vendor=046d Product=c52b Version=0111\nN: Name=\"Logitech USB Receiver\"\n"
-     "P: Phys=usb-0000:04:00.3-3/input0\nS: Sysfs=/devices/x/input/input7\nU: Uniq=\n"
+     "I: Bus=0003 Vendor=046d Product=c52b Version=0111\nN: Name=\"input device 1\"\n"
+     "S: Sysfs=/devices/x/input/input7\nU: Uniq=\n"
      "B: EV=120013\nB: KEY=7cdb000000000000 0\n\n"},
+    // No reader looks at a name on any bus: one holding a Bluetooth
+    // address (a USB dongle's), an I2C touchpad's, a virtual device's.
+    {"NamesOnEveryBusStandIn",
+     "I: Bus=0003 Vendor=045e Product=02e0 Version=0903\n"
+     "N: Name=\"Xbox Wireless Controller 48:18:8d:24:b6:a9\"\n"
+     "P: Phys=usb-owners-laptop.example.org/input0\n\n"
+     "I: Bus=0018 Vendor=04f3 Product=3282 Version=0100\nN: Name=\"Alice's touchpad\"\n"
+     "P: Phys=i2c-ELAN1200:00\n\n"
+     "I: Bus=0006 Vendor=0000 Product=0000 Version=0000\nN: Name=\"alice-laptop virtual pad\"\n"
+     "P: Phys=owner@example.org/48:18:8d:24:b6:a9\n",
+     "I: Bus=0003 Vendor=045e Product=02e0 Version=0903\nN: Name=\"input device 1\"\n\n"
+     "I: Bus=0018 Vendor=04f3 Product=3282 Version=0100\nN: Name=\"input device 2\"\n\n"
+     "I: Bus=0006 Vendor=0000 Product=0000 Version=0000\nN: Name=\"input device 3\"\n"
+     "P: Phys=XX:XX:XX:XX:00:01\n"},
     {"BluetoothNamesAndAddressesStandIn",
      "I: Bus=0005 Vendor=004c Product=0269 Version=0100\nN: Name=\"Alice's Magic Keyboard\"\n"
      "P: Phys=dc:0c:2d:9f:13:a7\nU: Uniq=48:18:8d:24:b6:a9\n\n"
@@ -219,15 +234,23 @@ TEST(FileRedaction, KeepsWhatTheReadersUse) {
          "HOME_URL=\"https://example.org/\"\nVERSION_ID=3.7\nBUILD_ID=20250101.1\nVARIANT=x\n"
          "VARIANT_ID=steamdeck\nVERSION_CODENAME=holo\nPRETTY_NAME=SteamOS\nVERSION=3\n"
          "IMAGE_VERSION=1\n NAME=indented\nNAME\0x=after a NUL"s,
-         "NAME=\"SteamOS\"\nID=steamos\nID_LIKE=arch\nVERSION_ID=3.7\nBUILD_ID=20250101.1\n"
-         "VARIANT=x\nVARIANT_ID=steamdeck\nVERSION_CODENAME=holo\nPRETTY_NAME=SteamOS\n"
-         "VERSION=3\nNAME\0x=after a NUL"s},
+         "ID=steamos\nVERSION_ID=3.7\nVARIANT_ID=steamdeck\nVERSION_CODENAME=holo\n"
+         "PRETTY_NAME=SteamOS\nVERSION=3\nNAME\0x=after a NUL"s},
         {"/run/host/os-release", "IMAGE_ID=alice\r\nID=arch\r\n", "ID=arch\r\n"},
-        {"/usr/lib/os-release", "BUILD_ID=rolling", "BUILD_ID=rolling"},
+        {"/usr/lib/os-release", "BUILD_ID=rolling\nVARIANT=Workstation\nNAME=\n", ""},
+        // VERSION is read for its number alone: nothing after a carriage
+        // return inside it is carried out as another key.
+        {"/etc/os-release", "VERSION=\"1.0\rIMAGE_VERSION=alice-2\"\nID=x\n",
+         "VERSION=1\nID=x\n"},
+        {"/etc/os-release", "VERSION=\"rolling\rIMAGE_ID=alice\"\r\n", "VERSION=?\n"},
         {"/proc/cpuinfo",
          "processor\t: 0\nHardware\t: BCM2835\nRevision\t: c03111\nSerial\t\t: 10000000abcdef01\n"
-         "Model\t\t: Raspberry Pi 4\n",
-         "processor\t: 0\nHardware\t: BCM2835\nRevision\t: c03111\nModel\t\t: Raspberry Pi 4\n"},
+         "Serial Number\t: 1\nserial\t: 2\n Serial\t: 3\nModel\t\t: Raspberry Pi 4\n"
+         "model name\t: Cortex-A72\nflags\t\t: fpu\n\nvendor_id\0x: AMD\n"s,
+         "processor\t: 0\nmodel name\t: Cortex-A72\nflags\t\t: fpu\n\nvendor_id\0x: AMD\n"s},
+        {"/sys/class/dmi/id/product_name", "  Steam Deck \r\nalice's second line\n",
+         "Steam Deck\n"},
+        {"/sys/class/dmi/id/board_name", "Jupiter\nserial 123", "Jupiter\n"},
         {"/run/host/container-manager", "pressure-vessel\nalice's secret\n", "pressure-vessel\n"},
         {"/run/host/container-manager", "flatpak", "flatpak"},
         {"/sys/class/dmi/id/sys_vendor", "Valve\n", "Valve\n"},
@@ -288,3 +311,210 @@ TEST(StandIns, PowerSuppliesOfDevices) {
 }
 
 }  // namespace
+
+// Panels' EDIDs as a report shows them: the decoder's answers alike, every
+// block's checksum right, and none of the serials, names and vendor data.
+namespace edid {
+
+using Block = std::string;
+
+void set_checksum(Block& block) {
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 1 < 128; ++i) sum += static_cast<unsigned char>(block[i]);
+    block[127] = static_cast<char>((256 - sum % 256) % 256);
+}
+
+bool checksum_right(const std::string& block) {
+    unsigned sum = 0;
+    for (unsigned char c : block) sum += c;
+    return block.size() == 128 && sum % 256 == 0;
+}
+
+// A detailed timing: 1280x800, 1440x823 in all, 71.11 MHz (60 Hz), 217x135 mm.
+std::string timing(unsigned width = 1280, unsigned height = 800) {
+    const unsigned h_blank = 160, v_blank = 23, clock = 7111;
+    std::string d(18, '\0');
+    d[0] = static_cast<char>(clock & 0xff);
+    d[1] = static_cast<char>(clock >> 8);
+    d[2] = static_cast<char>(width & 0xff);
+    d[3] = static_cast<char>(h_blank & 0xff);
+    d[4] = static_cast<char>((width >> 8) << 4 | (h_blank >> 8));
+    d[5] = static_cast<char>(height & 0xff);
+    d[6] = static_cast<char>(v_blank & 0xff);
+    d[7] = static_cast<char>((height >> 8) << 4 | (v_blank >> 8));
+    d[12] = static_cast<char>(217);
+    d[13] = static_cast<char>(135);
+    return d;
+}
+
+std::string text_descriptor(unsigned char tag, const std::string& text) {
+    std::string d(18, '\0');
+    d[3] = static_cast<char>(tag);
+    for (std::size_t i = 0; i < 13; ++i) d[5 + i] = i < text.size() ? text[i] : ' ';
+    return d;
+}
+
+Block base(const std::string& first, const std::string& second, unsigned extensions) {
+    Block b(128, '\0');
+    const unsigned char header[8] = {0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0};
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>(header[i]);
+    b[8] = 0x59, b[9] = 0x96, b[10] = 0x01, b[11] = 0x30;      // maker and product
+    b[12] = 0x78, b[13] = 0x56, b[14] = 0x34, b[15] = 0x12;    // serial number
+    b[16] = 17, b[17] = 33;                                     // week 17 of 2023
+    b[18] = 1, b[19] = 4, b[20] = static_cast<char>(0xa5), b[21] = 22, b[22] = 14;
+    b.replace(54, 18, first);
+    b.replace(72, 18, second);
+    b.replace(90, 18, text_descriptor(0xfe, "ALICE-7731"));
+    b.replace(108, 18, text_descriptor(0xfc, "Alice's TV"));
+    b[126] = static_cast<char>(extensions);
+    set_checksum(b);
+    return b;
+}
+
+// CTA-861: a vendor-specific data block (an OUI and a made-up serial) and
+// a product-ish data block, then two detailed timings.
+Block cta() {
+    Block b(128, '\0');
+    b[0] = 0x02, b[1] = 0x03, b[3] = static_cast<char>(0x71);
+    const std::string blocks = std::string("\x6b\x03\x0c\x00", 4) + "SER-99812";  // VSDB, 11 bytes
+    const std::string other = std::string("\xe5\x0b", 2) + "Alice";               // extended
+    const std::string collection = blocks.substr(0, 12) + other.substr(0, 6);
+    b.replace(4, collection.size(), collection);
+    const std::size_t first = 4 + collection.size();
+    b[2] = static_cast<char>(first);
+    b.replace(first, 18, timing(1920, 1080));
+    b.replace(first + 18, 18, timing(1280, 720));
+    set_checksum(b);
+    return b;
+}
+
+// DisplayID 1.3: a product identification block with a serial and a name,
+// then a type I timing block (one 20-byte timing).
+Block displayid(bool with_timing) {
+    Block b(128, '\0');
+    b[0] = 0x70, b[1] = 0x13, b[3] = 0x03, b[4] = 0;
+    std::string product = std::string("\x00\x00\x12", 3) + "ACR" + std::string("\x01\x02", 2) +
+                          "SN-4451-ALICE" + std::string(3, '\0');  // 18 bytes of payload
+    product.resize(3 + 18, '\0');
+    std::string timings = std::string("\x03\x00\x14", 3) + std::string(20, '\x11');
+    const std::string section = product + (with_timing ? timings : std::string());
+    b.replace(5, section.size(), section);
+    b[2] = static_cast<char>(section.size());
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < 5 + section.size(); ++i) sum += static_cast<unsigned char>(b[i]);
+    b[5 + section.size()] = static_cast<char>((256 - sum % 256) % 256);
+    set_checksum(b);
+    return b;
+}
+
+Block block_map() {
+    Block b(128, '\0');
+    b[0] = static_cast<char>(0xf0);
+    b[1] = 0x02;
+    set_checksum(b);
+    return b;
+}
+
+}  // namespace edid
+
+TEST(EdidRedaction, DecodesAlikeAndKeepsNoSerialsNamesOrVendorData) {
+    using namespace edid;
+    const std::string serial = text_descriptor(0xff, "7731ABCDEF");
+    Block wrong = base(timing(), serial, 0);
+    wrong[127] = static_cast<char>(wrong[127] + 1);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"base block alone", base(timing(), serial, 0)},
+        {"serial first, timing second", base(serial, timing(800, 1280), 0)},
+        {"no timing at all", base(serial, text_descriptor(0xfe, "x"), 0)},
+        {"with CTA", base(timing(), serial, 1) + cta()},
+        {"with DisplayID", base(timing(), serial, 1) + displayid(true)},
+        {"DisplayID without timings", base(serial, serial, 1) + displayid(false)},
+        {"block map, CTA and DisplayID",
+         base(timing(), serial, 3) + block_map() + cta() + displayid(true)},
+        {"more blocks than counted", base(timing(), serial, 1) + cta() + displayid(true)},
+        {"a wrong checksum", wrong},
+        {"cut short", base(timing(), serial, 1).substr(0, 100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CorvaneLib::StandIns stand_ins;
+        const std::string shown =
+            Privacy::file("/sys/class/drm/card0-eDP-1/edid", c.bytes, stand_ins);
+        const CorvaneLib::EdidTiming a = CorvaneLib::EdidDecoder::decode(c.bytes);
+        const CorvaneLib::EdidTiming b = CorvaneLib::EdidDecoder::decode(shown);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.refresh_hz, b.refresh_hz);
+        EXPECT_EQ(a.width_mm, b.width_mm);
+        EXPECT_EQ(a.height_mm, b.height_mm);
+        for (const char* secret : {"7731", "ALICE", "Alice", "SER-", "SN-", "ACR"}) {
+            EXPECT_EQ(shown.find(secret), std::string::npos) << secret;
+        }
+        if (c.bytes.size() < 128) {
+            EXPECT_EQ(shown, "");
+            continue;
+        }
+        ASSERT_EQ(shown.size() % 128, 0u);
+        EXPECT_EQ(static_cast<unsigned char>(shown[126]) + 1u, shown.size() / 128);
+        EXPECT_EQ(shown.substr(12, 6), std::string(6, '\0'));  // serial, week, year
+        for (std::size_t at = 0; at < shown.size(); at += 128) {
+            EXPECT_EQ(checksum_right(shown.substr(at, 128)),
+                      at > 0 || checksum_right(c.bytes.substr(0, 128)))
+                << "block " << at / 128;
+        }
+        // Shown again, as when a replayed report is reported: the same.
+        EXPECT_EQ(Privacy::file("/sys/class/drm/card0-eDP-1/edid", shown, stand_ins), shown);
+    }
+    // The timings of the extensions stay, in their blocks.
+    CorvaneLib::StandIns stand_ins;
+    const std::string shown = Privacy::file(
+        "/edid-of/edid", base(timing(), serial, 2) + cta() + displayid(true), stand_ins);
+    ASSERT_EQ(shown.size(), 3 * 128u);
+    EXPECT_EQ(shown.substr(128 + 4, 18), timing(1920, 1080));
+    EXPECT_EQ(shown.substr(128 + 22, 18), timing(1280, 720));
+    EXPECT_EQ(shown.substr(256 + 5, 23), std::string("\x03\x00\x14", 3) + std::string(20, '\x11'));
+}
+
+// Power-supply names as listed (sorted), none a device's: what each shows.
+TEST(StandIns, PowerSupplyNamesKeepNothingPrivateAndStayApartInOrder) {
+    const struct {
+        const char* name;
+        std::vector<std::string> names;
+    } cases[] = {
+        // One address in two cases: two entries, two names.
+        {"case", {"hid-AA:BB:CC:DD:EE:FF-battery", "hid-aa:bb:cc:dd:ee:ff-battery"}},
+        // More than six pairs: all of them go.
+        {"EUI-64", {"bat-dc:0c:2d:ff:fe:9f:13:a7", "bat-dc:0c:2d:ff:fe:9f:13:a8"}},
+        // A serial number without an address.
+        {"serial", {"ACAD", "hid-FXB996050187C-battery", "steam-ctrl-0123ABCD99-battery"}},
+        // The stand-in's 'X' sorts after '9': the names keep their order.
+        {"order", {"hid-00:11:22:33:44:55-battery", "hid-9-battery", "hid-a"}},
+        {"order at the start", {"a-00:11:22:33:44:55", "a-1", "b-FXB996050187C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CorvaneLib::StandIns stand_ins;
+        const std::vector<bool> device(c.names.size(), false);
+        const std::vector<std::string> shown =
+            Privacy::power_supply_names(c.names, device, stand_ins);
+        ASSERT_EQ(shown.size(), c.names.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_FALSE(Privacy::holds_hardware_address(shown[i])) << shown[i];
+            for (const char* secret : {"FXB996050187C", "0123ABCD99", "13:a7", "13:a8", "ee:ff",
+                                       "EE:FF"}) {
+                EXPECT_EQ(shown[i].find(secret), std::string::npos) << shown[i];
+            }
+            EXPECT_TRUE(shown[i].find('/') == std::string::npos && shown[i] != "." &&
+                        shown[i] != ".." && !shown[i].empty());
+            if (i > 0) {
+                EXPECT_LT(shown[i - 1], shown[i]) << "the order changed";
+            }
+        }
+        // Shown again, as when a replayed report is reported: the same.
+        CorvaneLib::StandIns again;
+        EXPECT_EQ(Privacy::power_supply_names(shown, device, again), shown);
+    }
+}

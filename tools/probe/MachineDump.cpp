@@ -123,11 +123,17 @@ public:
     }
 
     void file(const ReportedFile& file) {
-        if (!ok() || file.state != FileState::READ) return;
+        if (!ok() || (file.state != FileState::READ && !file.link_to_nothing)) return;
         const std::size_t slash = file.path.rfind('/');
         const Descriptor parent = make_directories(file.path.substr(0, slash));
         if (!parent.ok()) return;
         const std::string name = file.path.substr(slash + 1);
+        if (file.link_to_nothing) {  // there for a reader that asks, as on the machine
+            if (::symlinkat("nothing-here", parent.get(), name.c_str()) != 0) {
+                fail(dir_ + file.path);
+            }
+            return;
+        }
         const Descriptor out(::openat(parent.get(), name.c_str(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!out.ok() || !write_all(out.get(), file.bytes)) {

@@ -17,7 +17,8 @@ struct DumpResult {
 // (see Privacy): only regular files, at most 4 MiB each, never waiting on a
 // FIFO or device. The directories the library lists are made even when
 // empty, since an entry's presence is itself an answer (a battery directory
-// without readable files still counts). `dir` is made afresh, or must be an
+// without readable files still counts), and a link that leads nowhere is
+// made as one (a host's os-release that is one still tells a container). `dir` is made afresh, or must be an
 // empty directory of the caller's own; nothing below it is written through a
 // link. Asks none of the library's queries.
 DumpResult dump_machine(const std::string& dir);

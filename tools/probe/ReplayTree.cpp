@@ -1,6 +1,7 @@
 #include "ReplayTree.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <ftw.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,18 +22,37 @@ using Json = nlohmann::json;
 
 namespace {
 
-// An absolute path of plain names: "/a/b", never "/", "//", "/./" or "/../".
+// The deepest and longest path a machine report holds, with room to spare:
+// "/sys/class/power_supply/<entry>/status" is five names deep.
+const std::size_t MOST_PATH_DEPTH = 8;
+const std::size_t LONGEST_PATH = 1024;
+
+// An absolute path of plain names: "/a/b", never "/", "//", "/./" or "/../",
+// at most MOST_PATH_DEPTH names and LONGEST_PATH bytes.
 bool plain_path(const std::string& path) {
-    if (path.size() < 2 || path[0] != '/' || path.back() == '/') return false;
+    if (path.size() < 2 || path.size() > LONGEST_PATH || path[0] != '/' || path.back() == '/') {
+        return false;
+    }
     if (path.find('\0') != std::string::npos) return false;
     std::size_t start = 1;
-    for (;;) {
+    for (std::size_t depth = 1;; ++depth) {
+        if (depth > MOST_PATH_DEPTH) return false;
         const std::size_t slash = path.find('/', start);
         const std::string part = path.substr(start, slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
+        if (part.empty() || part == "." || part == ".." || part.size() > NAME_MAX) return false;
         if (slash == std::string::npos) return true;
         start = slash + 1;
     }
+}
+
+// The string member `key` of `entry`, "" when it has none. False when it is
+// there and no string.
+bool string_member(const Json& entry, const char* key, std::string& value) {
+    value.clear();
+    if (!entry.contains(key)) return true;
+    if (!entry[key].is_string()) return false;
+    value = entry[key].get<std::string>();
+    return true;
 }
 
 // Deeper than any machine report (files, a path, its entry: three levels).
@@ -61,6 +81,14 @@ bool shallow(const std::string& text) {
         }
     }
     return true;
+}
+
+// A path of the report in an error line: cut where it is longer than any
+// a report holds.
+std::string quoted(const std::string& path) {
+    const std::size_t SHOWN = 160;
+    if (path.size() <= SHOWN) return path;
+    return path.substr(0, SHOWN) + "... (" + std::to_string(path.size()) + " bytes)";
 }
 
 // A name of the report, as escape_name() wrote it.
@@ -116,14 +144,42 @@ struct Removal {
 Removal* removals = nullptr;
 volatile sig_atomic_t removal_count = 0;
 
-const int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-struct sigaction previous_actions[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]];
+// Every signal whose default action ends the process (SIGKILL and SIGSTOP
+// aside, which cannot be caught), the real-time ones included.
+const int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                              SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS
+#ifdef SIGSTKFLT
+                              ,
+                              SIGSTKFLT
+#endif
+};
+const int NAMED_SIGNALS = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
+const int MOST_SIGNALS = NAMED_SIGNALS + 64;  // and SIGRTMIN..SIGRTMAX
+struct sigaction previous_actions[MOST_SIGNALS];
+
+// The i-th signal that ends the process, or 0 past the last.
+int ending_signal(int i) {
+    if (i < NAMED_SIGNALS) return ENDING_SIGNALS[i];
+    const int realtime = SIGRTMIN + (i - NAMED_SIGNALS);
+    return i < MOST_SIGNALS && realtime <= SIGRTMAX ? realtime : 0;
+}
 
 sigset_t ending_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : ENDING_SIGNALS) sigaddset(&set, signal);
+    for (int i = 0; ending_signal(i) != 0; ++i) sigaddset(&set, ending_signal(i));
     return set;
+}
+
+// True when a signal that ends the process waits, held, to be delivered.
+bool ending_signal_pending() {
+    sigset_t pending;
+    if (::sigpending(&pending) != 0) return false;
+    for (int i = 0; ending_signal(i) != 0; ++i) {
+        if (sigismember(&pending, ending_signal(i)) == 1) return true;
+    }
+    return false;
 }
 
 // Removes the tree with calls a signal handler may make (unlink, rmdir),
@@ -165,8 +221,8 @@ ReplayTree::~ReplayTree() {
 void ReplayTree::remove() {
     if (watched_) {
         removal_count = 0;
-        for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
-            ::sigaction(ENDING_SIGNALS[i], &previous_actions[i], nullptr);
+        for (int i = 0; ending_signal(i) != 0; ++i) {
+            ::sigaction(ending_signal(i), &previous_actions[i], nullptr);
         }
         delete[] removals;
         removals = nullptr;
@@ -185,15 +241,14 @@ void ReplayTree::watch_signals() {
         removals[i] = Removal{made_[i].path.c_str(), made_[i].directory};
     }
     removal_count = static_cast<sig_atomic_t>(made_.size());
-    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+    for (int i = 0; ending_signal(i) != 0; ++i) {
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
         action.sa_handler = remove_and_end;
-        sigemptyset(&action.sa_mask);
-        for (int other : ENDING_SIGNALS) sigaddset(&action.sa_mask, other);
-        ::sigaction(ENDING_SIGNALS[i], nullptr, &previous_actions[i]);
+        action.sa_mask = ending_signals();
+        ::sigaction(ending_signal(i), nullptr, &previous_actions[i]);
         if (previous_actions[i].sa_handler != SIG_IGN) {
-            ::sigaction(ENDING_SIGNALS[i], &action, nullptr);
+            ::sigaction(ending_signal(i), &action, nullptr);
         }
     }
     watched_ = true;
@@ -203,6 +258,7 @@ void ReplayTree::watch_signals() {
 bool ReplayTree::make_directories(const std::string& path) {
     for (std::size_t slash = path.find('/', root_.size() + 1);; slash = path.find('/', slash + 1)) {
         const std::string level = path.substr(0, slash);
+        if (stopped()) return false;
         if (::mkdir(level.c_str(), 0700) == 0) {
             made_.push_back(Made{level, true});
         } else if (errno != EEXIST) {
@@ -234,6 +290,12 @@ bool ReplayTree::write_file(const std::string& path, const std::string& bytes) {
 
 bool ReplayTree::make_fifo(const std::string& path) {
     if (!make_parent(path) || ::mkfifo(path.c_str(), 0600) != 0) return false;
+    made_.push_back(Made{path, false});
+    return true;
+}
+
+bool ReplayTree::make_link_to_nothing(const std::string& path) {
+    if (!make_parent(path) || ::symlink("nothing-here", path.c_str()) != 0) return false;
     made_.push_back(Made{path, false});
     return true;
 }
@@ -272,17 +334,32 @@ bool ReplayTree::read_report(const std::string& path, std::string& text, std::st
 }
 
 bool ReplayTree::fail(const std::string& why) {
-    error_ = why;
+    error_ = stopped_ ? "stopped by a signal" : why;
     return false;
 }
 
 bool ReplayTree::build(const std::string& report_text) {
+    // Held while the tree is made, so that none leaves a part of it behind;
+    // one that comes meanwhile stops the build (see made()), and is
+    // delivered once the tree is gone.
     SignalsHeld held;
-    if (!build_tree(report_text)) {
+    bool built = false;
+    try {
+        built = build_tree(report_text);
+    } catch (const Json::exception& error) {  // a value of another type than read
+        built = fail(std::string("not a machine report: ") + error.what());
+    }
+    if (!built) {
         remove();
         return false;
     }
     watch_signals();
+    return true;
+}
+
+bool ReplayTree::stopped() {
+    if (++checked_ % 64 != 0 || !ending_signal_pending()) return false;
+    stopped_ = true;
     return true;
 }
 
@@ -306,6 +383,14 @@ bool ReplayTree::build_tree(const std::string& report_text) {
             entry["entries"].size() > CorvaneLib::MachineFiles::MOST_ENTRIES) {
             return fail("more entries than a machine report holds in " + path);
         }
+    }
+    // Every path is told before anything is made: a report cannot make the
+    // replay build more than a machine report's tree.
+    for (const auto& [key, entry] : directories.items()) {
+        if (!plain_path(name_of(key))) return fail("bad directory entry " + quoted(name_of(key)));
+    }
+    for (const auto& [key, entry] : files.items()) {
+        if (!plain_path(name_of(key))) return fail("bad file entry " + quoted(name_of(key)));
     }
     const Json& system = report.value("system", Json::object());
     if (system.is_object() && system.contains("kernel") && system["kernel"].is_string()) {
@@ -337,11 +422,19 @@ bool ReplayTree::build_tree(const std::string& report_text) {
                     return fail("cannot make an entry of " + path);
                 }
             }
-        } else if (entry.value("state", "") == "not a directory") {
-            if (!write_file(root_ + path, "")) return fail("cannot make " + path);
-        } else if (entry.value("state", "") != "absent") {
-            not_rebuilt_.push_back(path);
+        } else {
+            std::string state;
+            if (!string_member(entry, "state", state)) {
+                return fail("the directory entry " + path + ": \"state\" is not a string");
+            }
+            if (state == "not a directory") {
+                if (!write_file(root_ + path, "")) return fail("cannot make " + path);
+            } else if (state != "absent") {
+                not_rebuilt_.push_back(path);
+            }
         }
+        if (entry.contains("left_out")) not_rebuilt_.push_back(path + " (some of its entries)");
+        if (stopped_) return fail("stopped by a signal");
     }
 
     for (const auto& [key, entry] : files.items()) {
@@ -349,6 +442,12 @@ bool ReplayTree::build_tree(const std::string& report_text) {
         if (!plain_path(path) || !entry.is_object()) return fail("bad file entry " + path);
         const std::string target = root_ + path;
         std::string bytes;
+        if (stopped_) return fail("stopped by a signal");
+        for (const char* member : {"content", "content_base64", "state"}) {
+            if (entry.contains(member) && !entry[member].is_string()) {
+                return fail("the file entry " + path + ": \"" + member + "\" is not a string");
+            }
+        }
         if (entry.contains("content") && entry["content"].is_string()) {
             if (!write_file(target, entry["content"].get<std::string>())) {
                 return fail("cannot write " + path);
@@ -359,9 +458,12 @@ bool ReplayTree::build_tree(const std::string& report_text) {
             }
             if (!write_file(target, bytes)) return fail("cannot write " + path);
         } else {
-            const std::string state = entry.value("state", "");
+            std::string state;
+            string_member(entry, "state", state);
             if (state == "not a regular file" || state == "unreadable") {
                 if (!make_fifo(target)) return fail("cannot make " + path);
+            } else if (state == CorvaneLib::LINK_TO_NOTHING) {
+                if (!make_link_to_nothing(target)) return fail("cannot make " + path);
             } else if (state != "absent") {
                 not_rebuilt_.push_back(path);
             }

@@ -7,18 +7,24 @@
 // A temporary directory that holds the files a machine report describes,
 // laid out as below "/" (ROOT/proc/cpuinfo, ROOT/sys/class/power_supply/BAT0/
 // status, ...), for the library to read in place of this machine's. It is
-// removed when the object is destroyed, and when the probe is ended by
-// SIGINT, SIGTERM, SIGHUP or SIGPIPE (a closed pipe) while it exists.
+// removed when the object is destroyed, and when the probe is ended by any
+// signal whose default action ends it (SIGINT, SIGTERM, SIGHUP, SIGPIPE,
+// SIGQUIT, SIGABRT, SIGSEGV, ... the real-time ones; SIGKILL cannot be
+// caught) while it exists. One that comes while the tree is built stops the
+// build, and is delivered once the tree is gone.
 //
 // A file's "content" or "content_base64" becomes its bytes; "absent" leaves
 // it out; "not a regular file" and "unreadable" become a FIFO, which the
-// library never reads either; "too large" cannot be rebuilt and is left out
+// library never reads either; "a link to nothing" a link to a name that is
+// not there; "too large" cannot be rebuilt and is left out
 // (listed in not_rebuilt). A listed directory gets one directory per entry.
 // Names are read as the report escapes them (JsonWriter::escape_name). A
 // report is trusted in nothing: paths are taken only when absolute and
-// plain (no "." or ".." parts), so it cannot write outside the tree, and a
-// text larger, more deeply nested or with more entries than a machine
-// report can be is refused before anything is made.
+// plain (no "." or ".." parts) and at most eight names deep, so it cannot
+// write outside the tree nor make more of it than a machine report's, and
+// a text larger, more deeply nested or with more entries than a machine
+// report can be is refused before anything is made. A value of another
+// type than a report's ("state": 5) is refused with the entry named.
 class ReplayTree {
 public:
     ReplayTree() = default;
@@ -57,6 +63,10 @@ private:
     bool make_parent(const std::string& path);
     bool write_file(const std::string& path, const std::string& bytes);
     bool make_fifo(const std::string& path);
+    bool make_link_to_nothing(const std::string& path);
+    // True, from then on, once a signal that ends the probe is waiting:
+    // the build stops and the tree goes before the signal is delivered.
+    bool stopped();
     void watch_signals();
     void remove();
 
@@ -66,4 +76,6 @@ private:
     std::vector<std::string> not_rebuilt_;
     std::vector<Made> made_;  // in the order made, the root first
     bool watched_ = false;
+    bool stopped_ = false;
+    std::size_t checked_ = 0;
 };

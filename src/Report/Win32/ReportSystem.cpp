@@ -30,4 +30,6 @@ std::string ReportSystem::wine_version() {
     return text != nullptr ? text : "";
 }
 
+bool ReportSystem::is_link(const std::string&) { return false; }
+
 }  // namespace CorvaneLib
