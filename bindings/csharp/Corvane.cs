@@ -10,7 +10,7 @@
 // Every call may run on any thread once Init() has returned. A query without an answer throws
 // CorvaneException, whose Status names why; a function missing from an older library throws it
 // with Status.NotInLibrary. Text fields are strings decoded as UTF-8; a text the library cut to
-// fit its field comes back cut, as C fills it. The interop structs are blittable: a call passes a
+// fit its field comes back cut, as C fills it, and the record says so (Truncated). The interop structs are blittable: a call passes a
 // pointer to a struct on the stack, nothing is marshalled.
 using System;
 using System.Runtime.InteropServices;
@@ -95,6 +95,7 @@ public struct CpuInfo {
     public int PhysicalCores { get; internal set; }
     public int LogicalCores { get; internal set; }
     public int FlagCount { get; internal set; }
+    public bool Truncated { get; internal set; }  // a text was cut to fit its field
 }
 
 public struct OsInfo {
@@ -105,6 +106,7 @@ public struct OsInfo {
     public string VersionCodename { get; internal set; }
     public string PrettyName { get; internal set; }
     public string VariantId { get; internal set; }
+    public bool Truncated { get; internal set; }  // a text was cut to fit its field
 }
 
 public struct DockSignals {
@@ -122,7 +124,9 @@ public struct DockSignals {
     public int ExternalControllerWeight { get; internal set; }
     public int Score { get; internal set; }
     public int Threshold { get; internal set; }
-    public bool Docked { get; internal set; }
+    // What Cv.IsDocked() would answer on this reading; null from a library whose dock signals are
+    // of their first version, which does not fill it.
+    public bool? Docked { get; internal set; }
 }
 
 public struct HardwareInfo {
@@ -139,6 +143,7 @@ public struct HardwareInfo {
     public int PanelWidthMm { get; internal set; }
     public int PanelHeightMm { get; internal set; }
     public bool Docked { get; internal set; }
+    public bool Truncated { get; internal set; }  // a firmware name was cut to fit its field
 }
 
 // IL2CPP (Unity) compiles a native callback only from a static method carrying an attribute of
@@ -249,18 +254,27 @@ public static unsafe class Cv {
         return Encoding.UTF8.GetString(text, length);
     }
 
-    static void Check(int status, string function) {
-        // CV_TRUNCATED filled every field, with a text cut as C cuts it.
+    // True for CV_TRUNCATED, which filled every field, with a text cut as C cuts it.
+    static bool Check(int status, string function) {
         if (status != (int)Status.Ok && status != (int)Status.Truncated) {
             throw new CorvaneException((Status)status, function);
         }
+        return status == (int)Status.Truncated;
     }
 
-    // Sets the library up (it prints "Corvane V<version> ready"): true on CV_OK.
+    static int initStatus = (int)Status.NotInitialised;
+
+    // Sets the library up (it prints "Corvane V<version> ready"): true on CV_OK; InitStatus says
+    // why not.
     public static bool Init() {
         Load();
-        return Native.cv_init() == (int)Status.Ok;
+        int status = Native.cv_init();
+        Volatile.Write(ref initStatus, status);
+        return status == (int)Status.Ok;
     }
+
+    // The status of the last Init(): NotInitialised before the first.
+    public static Status InitStatus { get { return (Status)Volatile.Read(ref initStatus); } }
 
     // The library's version, e.g. "2.1.2"; needs no Init().
     public static string Version() {
@@ -292,20 +306,21 @@ public static unsafe class Cv {
     public static CpuInfo GetCpu() {
         Load();
         CCpu c = new CCpu { size = (uint)sizeof(CCpu) };
-        Check(Native.cv_get_cpu(&c), "cv_get_cpu");
+        bool truncated = Check(Native.cv_get_cpu(&c), "cv_get_cpu");
         return new CpuInfo { VendorId = Utf8(c.vendor_id, 64), ModelName = Utf8(c.model_name, 128),
                              PhysicalCores = c.physical_cores, LogicalCores = c.logical_cores,
-                             FlagCount = c.flag_count };
+                             FlagCount = c.flag_count, Truncated = truncated };
     }
 
     public static OsInfo GetOs() {
         Load();
         COs c = new COs { size = (uint)sizeof(COs) };
-        Check(Native.cv_get_os(&c), "cv_get_os");
+        bool truncated = Check(Native.cv_get_os(&c), "cv_get_os");
         return new OsInfo { Name = Utf8(c.name, 128), Version = c.version, Id = Utf8(c.id, 64),
                             VersionId = Utf8(c.version_id, 64),
                             VersionCodename = Utf8(c.version_codename, 64),
-                            PrettyName = Utf8(c.pretty_name, 128), VariantId = Utf8(c.variant_id, 64) };
+                            PrettyName = Utf8(c.pretty_name, 128), VariantId = Utf8(c.variant_id, 64),
+                            Truncated = truncated };
     }
 
     internal static DockSignals Signals(ref CDockSignals c) {
@@ -318,7 +333,9 @@ public static unsafe class Cv {
             Mouse = c.mouse == 1, MouseWeight = c.mouse_weight,
             ExternalController = c.external_controller == 1,
             ExternalControllerWeight = c.external_controller_weight,
-            Score = c.score, Threshold = c.threshold, Docked = c.docked == 1 };
+            Score = c.score, Threshold = c.threshold,
+            // A library of the struct's first version gives back its smaller size.
+            Docked = c.size >= (uint)sizeof(CDockSignals) ? c.docked == 1 : (bool?)null };
     }
 
     // The dock score's criteria, read now, silently.
@@ -339,8 +356,9 @@ public static unsafe class Cv {
         } catch (EntryPointNotFoundException) {
             throw new CorvaneException(Status.NotInLibrary, "cv_get_hardware");
         }
-        Check(status, "cv_get_hardware");
+        bool truncated = Check(status, "cv_get_hardware");
         return new HardwareInfo {
+            Truncated = truncated,
             FormFactor = (FormFactor)c.form_factor, Known = c.known == 1,
             Vendor = Utf8(c.vendor, 64), Model = Utf8(c.model, 64),
             ControllerVendorId = c.controller_vendor_id, ControllerProductId = c.controller_product_id,
@@ -351,8 +369,10 @@ public static unsafe class Cv {
     }
 
     // Whether the processor lists the flag word `name` (e.g. "sse2"); false before Init().
+    // ArgumentException for a name holding a NUL (C would read only the part before it).
     public static bool CpuHasFlag(string name) {
         if (name == null) throw new ArgumentNullException(nameof(name));
+        if (name.IndexOf('\0') >= 0) throw new ArgumentException("the flag holds a NUL character", nameof(name));
         Load();
         int length = Encoding.UTF8.GetByteCount(name);
         if (length < 256) {
@@ -393,10 +413,15 @@ public static unsafe class Cv {
         return text.Length == 0 ? new string[0] : text.Split(' ');
     }
 
-    // The machine report, a JSON text; "" before Init().
+    // The machine report, a JSON text; "" before Init(); Status.NotInLibrary from a library older
+    // than cv_machine_report().
     public static string MachineReport() {
         Load();
-        return Text(ReportText, 1 << 16);
+        try {
+            return Text(ReportText, 1 << 16);
+        } catch (EntryPointNotFoundException) {
+            throw new CorvaneException(Status.NotInLibrary, "cv_machine_report");
+        }
     }
 
     // The sink the library calls: a static method (IL2CPP) of a delegate that lives as long as
@@ -405,6 +430,15 @@ public static unsafe class Cv {
     static Action<ConsoleStream, string> sink;
     static readonly object sinkLock = new object();
     [ThreadStatic] static bool inSink;
+    static bool clearsOnUnload;
+
+    static void ClearSinkOnUnload(object sender, EventArgs e) {
+        lock (sinkLock) {
+            if (Volatile.Read(ref sink) == null) return;
+            Native.cv_set_console_sink(null, IntPtr.Zero);
+            Volatile.Write(ref sink, null);
+        }
+    }
 
     [MonoPInvokeCallback(typeof(NativeSink))]
     static void DeliverText(IntPtr context, int stream, byte* text, UIntPtr size) {
@@ -427,6 +461,12 @@ public static unsafe class Cv {
         if (inSink) return;
         Load();
         lock (sinkLock) {
+            if (!clearsOnUnload) {
+                // An unloaded domain's thunk must not stay in the library (a Unity Editor domain
+                // reload): the domain takes its sink with it.
+                AppDomain.CurrentDomain.DomainUnload += ClearSinkOnUnload;
+                clearsOnUnload = true;
+            }
             if (newSink == null) {
                 Native.cv_set_console_sink(null, IntPtr.Zero);
                 Volatile.Write(ref sink, null);
@@ -440,22 +480,30 @@ public static unsafe class Cv {
 
 // A watch of the dock: tells when the dock signals change, reading them again only when the kernel
 // announces a display, power or input device's change (or, where it cannot, every 2 seconds).
-// One watch is used by one thread at a time.
+// One watch is used by one thread at a time; Dispose() may come from any thread, also during
+// another's Check(): it waits for that check to end, and later calls throw ObjectDisposedException.
 //
 //     using (var watch = DockWatch.Open()) {
 //         // in Update():
-//         if (watch.Check(out DockSignals dock)) UseLayout(dock.Docked);
+//         if (watch.Check(out DockSignals dock)) UseLayout(dock.Docked ?? Cv.IsDocked());
 //     }
 public sealed unsafe class DockWatch : IDisposable {
     IntPtr handle;
+    readonly object use = new object();  // a close never runs during a check
 
     DockWatch(IntPtr handle) { this.handle = handle; }
 
-    // Opens a watch (after Cv.Init()), with one reading made now.
+    // Opens a watch (after Cv.Init()), with one reading made now; Status.NotInLibrary from a
+    // library older than the watch.
     public static DockWatch Open() {
         Cv.Load();
         IntPtr handle;
-        int status = Cv.Native.cv_watch_open(&handle);
+        int status;
+        try {
+            status = Cv.Native.cv_watch_open(&handle);
+        } catch (EntryPointNotFoundException) {
+            throw new CorvaneException(Status.NotInLibrary, "cv_watch_open");
+        }
         if (status != (int)Status.Ok) throw new CorvaneException((Status)status, "cv_watch_open");
         return new DockWatch(handle);
     }
@@ -464,18 +512,23 @@ public sealed unsafe class DockWatch : IDisposable {
     // goes by the clock.
     public int Fd {
         get {
-            if (handle == IntPtr.Zero) throw new ObjectDisposedException(nameof(DockWatch));
-            return Cv.Native.cv_watch_fd(handle);
+            lock (use) {
+                if (handle == IntPtr.Zero) throw new ObjectDisposedException(nameof(DockWatch));
+                return Cv.Native.cv_watch_fd(handle);
+            }
         }
     }
 
     // Never blocks: the latest signals, and true when this check read a reading that differs from
     // the one before it.
     public bool Check(out DockSignals signals) {
-        if (handle == IntPtr.Zero) throw new ObjectDisposedException(nameof(DockWatch));
         Cv.CDockSignals c = new Cv.CDockSignals { size = (uint)sizeof(Cv.CDockSignals) };
         int changed = 0;
-        int status = Cv.Native.cv_watch_check(handle, &c, &changed);
+        int status;
+        lock (use) {
+            if (handle == IntPtr.Zero) throw new ObjectDisposedException(nameof(DockWatch));
+            status = Cv.Native.cv_watch_check(handle, &c, &changed);
+        }
         if (status != (int)Status.Ok) throw new CorvaneException((Status)status, "cv_watch_check");
         signals = Cv.Signals(ref c);
         return changed == 1;
@@ -489,8 +542,11 @@ public sealed unsafe class DockWatch : IDisposable {
     ~DockWatch() { Close(); }
 
     void Close() {
-        IntPtr open = Interlocked.Exchange(ref handle, IntPtr.Zero);
-        if (open != IntPtr.Zero) Cv.Native.cv_watch_close(open);
+        lock (use) {
+            if (handle == IntPtr.Zero) return;
+            Cv.Native.cv_watch_close(handle);
+            handle = IntPtr.Zero;
+        }
     }
 }
 
