@@ -1,7 +1,7 @@
 // CorvaneLib for C#: what machine a game runs on (desktop, laptop, Steam Deck), whether the Deck is
-// docked, its battery, processor, OS release and hardware, through libCorvaneC (libCorvaneC.so on
-// Linux, CorvaneC.dll on Windows and under Proton). One file for a Unity or Godot project, .NET
-// Standard 2.0 or Mono, no dependency; it needs unsafe code allowed (Unity: Player settings,
+// docked, its battery, processor, OS release and hardware, through libCorvaneC (libCorvaneC.so or
+// libCorvaneC.so.1 on Linux, CorvaneC.dll on Windows and under Proton). One file for a Unity or
+// Godot project, .NET Standard 2.0 or Mono, no dependency; it needs unsafe code allowed (Unity: Player settings,
 // "Allow 'unsafe' code"; Godot and other projects: <AllowUnsafeBlocks>true</AllowUnsafeBlocks>).
 //
 //     if (!Cv.Init()) return;                          // once, before other threads ask
@@ -205,10 +205,16 @@ public static unsafe class Cv {
     [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
     internal delegate void NativeSink(IntPtr context, int stream, byte* text, UIntPtr size);
 
-    // CorvaneC.dll on Windows and under Proton, libCorvaneC.so on Linux.
+    // The library by the names each runtime looks for: "CorvaneC" is CorvaneC.dll on Windows and
+    // under Proton, libCorvaneC.so on Linux (a Unity plugin, a NuGet package's runtimes/ folder, a
+    // game's own folder); where no file has that name, libCorvaneC.so.1, the name the system's
+    // package (libcorvane-c1) and the Linux SDK archive give it. The name is chosen once, at the
+    // first call.
     const string Library = "CorvaneC";
+    const string Soname = "libCorvaneC.so.1";
+    static bool bySoname;
 
-    internal static class Native {
+    internal static class ByName {
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_init();
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern byte* cv_version();
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_is_linux();
@@ -230,6 +236,50 @@ public static unsafe class Cv {
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern void cv_watch_close(IntPtr watch);
     }
 
+    internal static class BySoname {
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_init();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern byte* cv_version();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_is_linux();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_is_wine();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_is_docked();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_device(CDevice* device);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_battery(CBattery* battery);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_cpu(CCpu* cpu);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_os(COs* os);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_dock_signals(CDockSignals* signals);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_hardware(CHardware* hardware);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_cpu_has_flag(byte* flag);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern UIntPtr cv_cpu_flags(byte* buffer, UIntPtr size);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern UIntPtr cv_machine_report(byte* buffer, UIntPtr size);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern void cv_set_console_sink(NativeSink sink, IntPtr context);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_watch_open(IntPtr* watch);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_watch_fd(IntPtr watch);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_watch_check(IntPtr watch, CDockSignals* signals, int* changed);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern void cv_watch_close(IntPtr watch);
+    }
+
+    internal static class Native {
+        public static int cv_init() { return bySoname ? BySoname.cv_init() : ByName.cv_init(); }
+        public static byte* cv_version() { return bySoname ? BySoname.cv_version() : ByName.cv_version(); }
+        public static int cv_is_linux() { return bySoname ? BySoname.cv_is_linux() : ByName.cv_is_linux(); }
+        public static int cv_is_wine() { return bySoname ? BySoname.cv_is_wine() : ByName.cv_is_wine(); }
+        public static int cv_is_docked() { return bySoname ? BySoname.cv_is_docked() : ByName.cv_is_docked(); }
+        public static int cv_get_device(CDevice* device) { return bySoname ? BySoname.cv_get_device(device) : ByName.cv_get_device(device); }
+        public static int cv_get_battery(CBattery* battery) { return bySoname ? BySoname.cv_get_battery(battery) : ByName.cv_get_battery(battery); }
+        public static int cv_get_cpu(CCpu* cpu) { return bySoname ? BySoname.cv_get_cpu(cpu) : ByName.cv_get_cpu(cpu); }
+        public static int cv_get_os(COs* os) { return bySoname ? BySoname.cv_get_os(os) : ByName.cv_get_os(os); }
+        public static int cv_get_dock_signals(CDockSignals* signals) { return bySoname ? BySoname.cv_get_dock_signals(signals) : ByName.cv_get_dock_signals(signals); }
+        public static int cv_get_hardware(CHardware* hardware) { return bySoname ? BySoname.cv_get_hardware(hardware) : ByName.cv_get_hardware(hardware); }
+        public static int cv_cpu_has_flag(byte* flag) { return bySoname ? BySoname.cv_cpu_has_flag(flag) : ByName.cv_cpu_has_flag(flag); }
+        public static UIntPtr cv_cpu_flags(byte* buffer, UIntPtr size) { return bySoname ? BySoname.cv_cpu_flags(buffer, size) : ByName.cv_cpu_flags(buffer, size); }
+        public static UIntPtr cv_machine_report(byte* buffer, UIntPtr size) { return bySoname ? BySoname.cv_machine_report(buffer, size) : ByName.cv_machine_report(buffer, size); }
+        public static void cv_set_console_sink(NativeSink sink, IntPtr context) { if (bySoname) BySoname.cv_set_console_sink(sink, context); else ByName.cv_set_console_sink(sink, context); }
+        public static int cv_watch_open(IntPtr* watch) { return bySoname ? BySoname.cv_watch_open(watch) : ByName.cv_watch_open(watch); }
+        public static int cv_watch_fd(IntPtr watch) { return bySoname ? BySoname.cv_watch_fd(watch) : ByName.cv_watch_fd(watch); }
+        public static int cv_watch_check(IntPtr watch, CDockSignals* signals, int* changed) { return bySoname ? BySoname.cv_watch_check(watch, signals, changed) : ByName.cv_watch_check(watch, signals, changed); }
+        public static void cv_watch_close(IntPtr watch) { if (bySoname) BySoname.cv_watch_close(watch); else ByName.cv_watch_close(watch); }
+    }
+
     static volatile bool loaded;
     static string version;
 
@@ -237,14 +287,24 @@ public static unsafe class Cv {
     internal static void Load() {
         if (loaded) return;
         try {
-            version = Utf8(Native.cv_version(), int.MaxValue);
-            loaded = true;
-        } catch (DllNotFoundException e) {
-            throw new DllNotFoundException(
-                "CorvaneC could not be loaded: looked for libCorvaneC.so (Linux) or CorvaneC.dll " +
-                "(Windows, Proton) beside the program or in the game's plugin folder, then on the " +
-                "system's library path (LD_LIBRARY_PATH, PATH): " + e.Message, e);
+            version = Utf8(ByName.cv_version(), int.MaxValue);
+        } catch (DllNotFoundException byName) {
+            if (Environment.OSVersion.Platform != PlatformID.Unix) throw NotFound(byName);
+            try {
+                version = Utf8(BySoname.cv_version(), int.MaxValue);
+                bySoname = true;
+            } catch (DllNotFoundException) {
+                throw NotFound(byName);
+            }
         }
+        loaded = true;
+    }
+
+    static DllNotFoundException NotFound(DllNotFoundException e) {
+        return new DllNotFoundException(
+            "CorvaneC could not be loaded: looked for libCorvaneC.so, then libCorvaneC.so.1 (Linux), " +
+            "or CorvaneC.dll (Windows, Proton) beside the program or in the game's plugin folder, " +
+            "then on the system's library path (LD_LIBRARY_PATH, PATH): " + e.Message, e);
     }
 
     static string Utf8(byte* text, int capacity) {

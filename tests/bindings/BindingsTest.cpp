@@ -407,6 +407,21 @@ TEST_P(BindingAlone, ASinkReplacingItselfIsIgnored) {
               std::vector<std::string>{"c.sink_self=2"});
 }
 
+// The library by its SONAME alone (libCorvaneC.so.1, as the system's package and the Linux SDK
+// archive give it, with no libCorvaneC.so beside it): found.
+TEST_P(BindingAlone, TheSonameAloneIsFound) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    const std::string dir = tmp.make_dir("soname-only");
+    ASSERT_EQ(::symlink((LIBRARY_DIR + "/libCorvaneC.so.1").c_str(), (dir + "/libCorvaneC.so.1").c_str()), 0);
+    std::vector<std::string> env = host_env();
+    env[0] = "LD_LIBRARY_PATH=" + dir;
+    std::vector<std::string> argv = with_env(env, binding.command);
+    argv.push_back("version");
+    EXPECT_EQ(section(run(MountNamespace({}), argv).out, "version"),
+              std::vector<std::string>{"c.version=" CORVANE_PROJECT_VERSION});
+}
+
 // A library that is not there: the language's own error naming the path it tried, no crash.
 TEST_P(BindingAlone, AMissingLibraryIsAClearError) {
     const Binding& binding = GetParam();
