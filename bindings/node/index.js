@@ -8,8 +8,9 @@
 //     if (corvane.device().device === corvane.DeviceKind.STEAM_DECK) console.log(corvane.isDocked());
 //
 // The library is found by the environment variable CORVANE_LIBRARY (a path), else beside this
-// package, else by its name (libCorvaneC.so.1 through LD_LIBRARY_PATH and the system's library
-// path; CorvaneC.dll on Windows). It is loaded at the first call.
+// package, else in its prebuilds/<platform>-<arch>/ folder (prebuilds/linux-x64/libCorvaneC.so.1,
+// prebuilds/win32-x64/CorvaneC.dll), else by its name (libCorvaneC.so.1 through LD_LIBRARY_PATH
+// and the system's library path; CorvaneC.dll on Windows). It is loaded at the first call.
 
 const fs = require('fs');
 const path = require('path');
@@ -61,8 +62,11 @@ const LIBRARY_NAME = process.platform === 'win32' ? 'CorvaneC.dll' : 'libCorvane
 function candidates() {
   const chosen = process.env.CORVANE_LIBRARY;
   if (chosen) return [chosen];
-  const beside = path.join(__dirname, LIBRARY_NAME);
-  return (fs.existsSync(beside) ? [beside] : []).concat([LIBRARY_NAME]);
+  const packaged = [
+    path.join(__dirname, LIBRARY_NAME),
+    path.join(__dirname, 'prebuilds', `${process.platform}-${process.arch}`, LIBRARY_NAME),
+  ];
+  return packaged.filter((file) => fs.existsSync(file)).concat([LIBRARY_NAME]);
 }
 
 let native = null;
