@@ -34,11 +34,11 @@ python_wheel() {
   mkdir -p "$folder/corvane"
   cp bindings/python/pyproject.toml bindings/python/_build_backend.py bindings/python/README.md "$folder/"
   cp bindings/python/corvane/*.py bindings/python/corvane/py.typed "$folder/corvane/"
-  cp "$2" "$folder/corvane/"
+  cp "$2" "$folder/corvane/$3"
   (cd "$folder" && python3 -c 'import os, sys, _build_backend; print(os.path.join(sys.argv[1], _build_backend.build_wheel(sys.argv[1])))' "$out")
 }
-python_wheel linux "$linux_library"
-[ -n "$windows_dll" ] && python_wheel windows "$windows_dll"
+python_wheel linux "$linux_library" libCorvaneC.so.1
+[ -n "$windows_dll" ] && python_wheel windows "$windows_dll" CorvaneC.dll
 
 # Node: the package with its prebuilds/ folder.
 if command -v npm >/dev/null; then
@@ -48,7 +48,7 @@ if command -v npm >/dev/null; then
   cp "$linux_library" "$stage/node/prebuilds/linux-x64/"
   if [ -n "$windows_dll" ]; then
     mkdir -p "$stage/node/prebuilds/win32-x64"
-    cp "$windows_dll" "$stage/node/prebuilds/win32-x64/"
+    cp "$windows_dll" "$stage/node/prebuilds/win32-x64/CorvaneC.dll"
   fi
   (cd "$stage/node" && npm pack --silent --pack-destination "$out" >/dev/null)
   echo "$out/corvane-$version.tgz"

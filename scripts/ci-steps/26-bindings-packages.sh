@@ -152,6 +152,17 @@ text = wheel.read(info).decode()
 assert "Root-Is-Purelib: false" in text and "Tag: py3-none-manylinux2014_x86_64" in text, text
 assert "corvane/libCorvaneC.so.1" in names, names
 PY
+# With the Windows build, the win_amd64 wheel beside it, holding the DLL.
+if [ -f build-windows/ship/CorvaneC.dll ] || [ -n "${CORVANE_WINDOWS_DLL:-}" ]; then
+  python3 - "$packages/corvane-$version-py3-none-win_amd64.whl" <<'PY'
+import sys, zipfile
+wheel = zipfile.ZipFile(sys.argv[1])
+assert "corvane/CorvaneC.dll" in wheel.namelist(), wheel.namelist()
+info = [n for n in wheel.namelist() if n.endswith(".dist-info/WHEEL")][0]
+assert "Tag: py3-none-win_amd64" in wheel.read(info).decode()
+PY
+  echo "ok: the win_amd64 wheel holds CorvaneC.dll"
+fi
 if python3 -m venv "$work/wheel-venv" 2>/dev/null; then
   "$work/wheel-venv/bin/pip" install --quiet --no-index "$wheel"
   (cd "$work" && expect_os "python wheel" "$work/wheel-venv/bin/python" "$root/bindings/python/examples/first.py")
