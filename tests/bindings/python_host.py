@@ -130,7 +130,7 @@ def query_hardware():
 
 
 def signals_line(changed, s):
-    return "changed=%d docked=%d score=%d" % (changed, s.docked, s.score)
+    return "changed=%d docked=%d score=%d" % (changed, s.docked is True, s.score)
 
 
 def open_descriptors():
