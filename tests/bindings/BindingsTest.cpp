@@ -455,6 +455,19 @@ TEST_F(BindingTest, PythonRefusesArgumentsOfTheWrongType) {
                                         "wrong.set_console_sink(5)=TypeError"}));
 }
 
+// Python: the README's dock watch loop, run as it is there, where the watch has no descriptor (a
+// sandbox: fileno() is -1): it registers nothing, waits by the clock and raises nothing.
+TEST_F(BindingTest, PythonsReadmeWatchLoopRunsWithoutADescriptor) {
+    const Binding& python = bindings()[0];
+    if (!skip_reason(python).empty()) GTEST_SKIP() << skip_reason(python);
+    std::vector<std::string> env = host_env();
+    env[0] = "LD_LIBRARY_PATH=" CLOCK_LIBRARY_DIR;
+    std::vector<std::string> argv = with_env(env, python.command);
+    argv.push_back("readme-watch");
+    EXPECT_EQ(section(run(MountNamespace(fixtures_of(machines::DESKTOP, tmp)), argv).out, "readme-watch"),
+              (std::vector<std::string>{"readme.fileno=-1", "readme.use_layout=False", "readme.ran=1"}));
+}
+
 // C#: Init() keeps its status; a sink set in a domain that is unloaded (a Unity Editor's domain
 // reload) is cleared with it, so the next banner reaches the console and nothing calls into the
 // unloaded domain.

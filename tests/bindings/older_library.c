@@ -6,7 +6,9 @@
  * a made-up handheld's record (the values of the bindings' test). Built with
  * CORVANE_FIRST_VERSION, it is the first release's: the functions of the
  * first C interface only (no cv_machine_report, no cv_watch_*, no
- * cv_get_hardware). Each function forwards to
+ * cv_get_hardware). Built with CORVANE_WATCH_BY_CLOCK, it is the library as
+ * a sandbox has it: every watch goes by its reader's clock, with no
+ * descriptor (cv_watch_fd gives -1). Each function forwards to
  * the library built here (CORVANE_REAL_LIBRARY), opened locally, so that
  * lookups by name in the process (dlsym(RTLD_DEFAULT)) do not find the real
  * one's cv_get_hardware.
@@ -44,7 +46,14 @@ FORWARD(size_t, cv_cpu_flags, (char* buffer, size_t size), (buffer, size))
 #ifndef CORVANE_FIRST_VERSION
 FORWARD(size_t, cv_machine_report, (char* buffer, size_t size), (buffer, size))
 FORWARD(int32_t, cv_watch_open, (cv_watch * *watch), (watch))
+#ifdef CORVANE_WATCH_BY_CLOCK
+EXPORT int cv_watch_fd(const cv_watch* watch) {
+    (void)watch;
+    return -1;
+}
+#else
 FORWARD(int, cv_watch_fd, (const cv_watch* watch), (watch))
+#endif
 #endif
 
 EXPORT void cv_set_console_sink(cv_console_sink sink, void* context) {

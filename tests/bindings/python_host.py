@@ -203,6 +203,30 @@ def query_wrong_types():
     out("wrong.set_console_sink(5)=" + error_name(lambda: corvane.set_console_sink(5)))
 
 
+def query_readme_watch():
+    """The README's dock watch loop, as it is there, for one turn: it must not raise where the
+    watch has no descriptor (a sandbox)."""
+    readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bindings",
+                          "python", "README.md")
+    with open(readme, encoding="utf-8") as file:
+        text = file.read()
+    start = text.index("```python\nimport selectors")
+    code = text[start + len("```python\n"):text.index("```", start + 3)]
+
+    class OneTurn:
+        turns = 0
+
+        def __bool__(self):
+            OneTurn.turns += 1
+            return OneTurn.turns == 1
+
+    with corvane.DockWatch() as watch:
+        out("readme.fileno=%d" % watch.fileno())
+    exec(code, {"use_layout": lambda docked: out("readme.use_layout=%s" % docked),
+                "running": OneTurn()})
+    out("readme.ran=1")
+
+
 def query_churn(times):
     before = open_descriptors()
     for _ in range(times):
@@ -266,6 +290,7 @@ QUERIES = {
     "report": query_report,
     "watch-open": query_watch_open,
     "wrong-types": query_wrong_types,
+    "readme-watch": query_readme_watch,
     "has-flag-nul": lambda: out("c.has_flag_nul=" + has_flag_nul()),
 }
 
