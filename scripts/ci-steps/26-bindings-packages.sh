@@ -135,6 +135,7 @@ grep -q '\.debug_info' <<<"$(readelf -S "$sdk/symbols/libCorvaneC.so.1.debug")" 
   exit 1
 }
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$sdk/THIRD-PARTY-NOTICES.txt"
+# shellcheck disable=SC2046 # the flags are words
 cc -std=c99 -Wall -Werror examples/c-host/main.c \
   $(PKG_CONFIG_PATH="$sdk/lib/pkgconfig" pkg-config --cflags --libs CorvaneC) -o "$work/sdk-c-host"
 sdk_out="$(LD_LIBRARY_PATH="$sdk/lib" "$work/sdk-c-host")"
