@@ -306,7 +306,11 @@ function machineReport() {
   return sizedText(load().fn.cv_machine_report, 1 << 16);
 }
 
-let registeredSink = null;
+// One callback stands in the library while a sink is set; it calls the current sink. Replacing a
+// sink with another only changes `currentSink`, so it never waits on a worker's query that is
+// sending a text to the main thread; clearing it gives the library back its console.
+let dispatcher = null;
+let currentSink = null;
 let inSink = false;
 
 // Sends the library's console texts to sink(stream, text) instead of the process's standard
@@ -325,28 +329,33 @@ function setConsoleSink(sink) {
     throw error;
   }
   const n = load();
-  const previous = registeredSink;
   if (sink === null || sink === undefined) {
+    if (dispatcher === null) return;
+    // The callback is no longer running or called once the call returned.
     n.fn.cv_set_console_sink(null, null);
-    registeredSink = null;
-  } else {
-    registeredSink = n.koffi.register((context, stream, text, size) => {
-      inSink = true;
-      try {
-        const length = Number(size);
-        const bytes = length > 0 ? n.koffi.decode(text, 'uint8_t', length) : new Uint8Array(0);
-        sink(stream, Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength).toString('utf8'));
-      } catch (error) {
-        // An exception must not unwind into the library: reported, the text dropped.
-        process.emitWarning(error);
-      } finally {
-        inSink = false;
-      }
-    }, n.koffi.pointer(n.sinkType));
-    n.fn.cv_set_console_sink(registeredSink, null);
+    n.koffi.unregister(dispatcher);
+    dispatcher = null;
+    currentSink = null;
+    return;
   }
-  // The previous sink is no longer running or called once the call returned.
-  if (previous !== null) n.koffi.unregister(previous);
+  currentSink = sink;
+  if (dispatcher !== null) return;
+  dispatcher = n.koffi.register((context, stream, text, size) => {
+    const target = currentSink;
+    if (target === null) return;
+    inSink = true;
+    try {
+      const length = Number(size);
+      const bytes = length > 0 ? n.koffi.decode(text, 'uint8_t', length) : new Uint8Array(0);
+      target(stream, Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength).toString('utf8'));
+    } catch (error) {
+      // An exception must not unwind into the library: reported, the text dropped.
+      process.emitWarning(error);
+    } finally {
+      inSink = false;
+    }
+  }, n.koffi.pointer(n.sinkType));
+  n.fn.cv_set_console_sink(dispatcher, null);
 }
 
 // A watch of the dock: tells when the dock signals change, reading them again only when the

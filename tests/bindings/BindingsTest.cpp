@@ -490,14 +490,16 @@ TEST_F(BindingTest, CSharpKeepsTheInitStatusAndForgetsAnUnloadedDomainsSink) {
 
 // Node: the library keeps one console sink for the process, so only the main thread sets it; a
 // worker's attempt is a clear error, and the main thread goes on (one worker that exits, two,
-// eight at once: no crash, no hang). A watch's constructor takes no handle from the caller.
+// eight at once: no crash, no hang); a sink replaced while a worker's texts go to it. A watch's
+// constructor takes no handle from the caller.
 // Watches dropped without close() are closed once collected.
 TEST_F(BindingTest, NodeWorkersForgedAndDroppedWatches) {
     const Binding& node = bindings()[3];
     if (!skip_reason(node).empty()) GTEST_SKIP() << skip_reason(node);
     MountNamespace machine(fixtures_of(machines::HANDHELD_DECK, tmp));
     std::vector<std::string> argv = with_env(host_env(), node.command);
-    for (const char* query : {"worker-sink-exit", "workers:2", "workers:8", "forged-watch", "drop:200"}) {
+    for (const char* query :
+         {"worker-sink-exit", "workers:2", "workers:8", "workers-swap", "forged-watch", "drop:200"}) {
         argv.push_back(query);
     }
     const std::string out = run(machine, argv).out;
@@ -507,6 +509,7 @@ TEST_F(BindingTest, NodeWorkersForgedAndDroppedWatches) {
                                         "worker.next_query=ok"}));
     EXPECT_EQ(section(out, "workers:2"), std::vector<std::string>{"workers 2: CV_SINK_FROM_WORKER"});
     EXPECT_EQ(section(out, "workers:8"), std::vector<std::string>{"workers 8: CV_SINK_FROM_WORKER"});
+    EXPECT_EQ(section(out, "workers-swap"), std::vector<std::string>{"workers_swap texts=1 swaps=1"});
     EXPECT_EQ(section(out, "forged-watch"), std::vector<std::string>{"forged.check=TypeError"});
     EXPECT_EQ(section(out, "drop:200"), std::vector<std::string>{"drop opened=1 left_open=0"});
 }

@@ -192,6 +192,30 @@ const QUERIES = {
     try { new corvane.DockWatch(12345).check(); } catch (error) { answered = error.name; }
     out(`forged.check=${answered}`);
   },
+  'workers-swap'() {
+    // A worker's queries send their texts to the main thread's sink while this thread replaces
+    // it again and again, then clears it: no hang, every text taken by one sink or the other.
+    return new Promise((resolve, reject) => {
+      let texts = 0;
+      corvane.setConsoleSink(() => { texts += 1; });
+      const worker = new Worker(`
+        const corvane = require(process.env.CORVANE_NODE_PACKAGE || 'corvane');
+        for (let i = 0; i < 100; ++i) corvane.device();
+      `, { eval: true });
+      let swaps = 0;
+      const timer = setInterval(() => {
+        swaps += 1;
+        corvane.setConsoleSink(() => { texts += 1; });
+      }, 1);
+      worker.on('error', reject);
+      worker.on('exit', () => {
+        clearInterval(timer);
+        corvane.setConsoleSink(null);
+        out(`workers_swap texts=${n(texts >= 100)} swaps=${n(swaps > 0)}`);
+        resolve();
+      });
+    });
+  },
   async 'worker-sink-exit'() {
     // A worker that sets a sink and exits, then this thread's next query with its console.
     const [result] = await runWorkers(1);
