@@ -94,11 +94,14 @@ def meta(name, importer):
     return ("fileFormatVersion: 2\nguid: %s\n%s" % (guid(name), importer)).encode()
 
 
-FOLDER = "folderAsset: yes\nDefaultImporter:\n  externalObjects: {}\n  userData: \n  assetBundleName: \n  assetBundleVariant: \n"
-SCRIPT = "MonoImporter:\n  externalObjects: {}\n  serializedVersion: 2\n  defaultReferences: []\n  executionOrder: 0\n  icon: {instanceID: 0}\n  userData: \n  assetBundleName: \n  assetBundleVariant: \n"
-TEXT = "TextScriptImporter:\n  externalObjects: {}\n  userData: \n  assetBundleName: \n  assetBundleVariant: \n"
-ASMDEF = "AssemblyDefinitionImporter:\n  externalObjects: {}\n  userData: \n  assetBundleName: \n  assetBundleVariant: \n"
-MANIFEST = "PackageManifestImporter:\n  externalObjects: {}\n  userData: \n  assetBundleName: \n  assetBundleVariant: \n"
+# The importer of each kind of file; a native plugin's is plugin() below.
+TAIL = "  externalObjects: {}\n  userData: \n  assetBundleName: \n  assetBundleVariant: \n"
+FOLDER = "folderAsset: yes\nDefaultImporter:\n" + TAIL
+SCRIPT = ("MonoImporter:\n  serializedVersion: 2\n  defaultReferences: []\n  executionOrder: 0\n"
+          "  icon: {instanceID: 0}\n" + TAIL)
+TEXT = "TextScriptImporter:\n" + TAIL
+ASMDEF = "AssemblyDefinitionImporter:\n" + TAIL
+MANIFEST = "PackageManifestImporter:\n" + TAIL
 
 
 def plugin(os_name):
@@ -112,7 +115,8 @@ def plugin(os_name):
              "  isOverridable: 0", "  isExplicitlyReferenced: 0", "  validateReferences: 1",
              "  platformData:", "  - first:", "      : Any", "    second:", "      enabled: 0",
              "      settings:", "        Exclude Editor: 0"]
-    lines += ["        Exclude %s: %d" % (target, value) for target, value in sorted(excluded.items())]
+    lines += ["        Exclude %s: %d" % (target, value)
+              for target, value in sorted(excluded.items())]
     lines += ["  - first:", "      Any: ", "    second:", "      enabled: 0", "      settings: {}",
               "  - first:", "      Editor: Editor", "    second:", "      enabled: 1",
               "      settings:", "        CPU: x86_64", "        DefaultValueInitialized: true",
@@ -150,13 +154,15 @@ def upm(out, version, libraries):
                  "Runtime/Corvane.cs": SCRIPT}
     for rid, name, data in libraries:
         files["Runtime/Plugins/x86_64/" + name] = data
-        importers["Runtime/Plugins/x86_64/" + name] = plugin("Linux" if rid.startswith("linux") else "Windows")
+        system = "Linux" if rid.startswith("linux") else "Windows"
+        importers["Runtime/Plugins/x86_64/" + name] = plugin(system)
     for folder in ("Runtime", "Runtime/Plugins", "Runtime/Plugins/x86_64"):
         importers[folder] = FOLDER
     path = os.path.join(out, "com.corvane.corvanelib-%s.tgz" % version)
     with tarfile.open(path, "w:gz") as archive:
         entries = [(name, data) for name, data in files.items()]
-        entries += [(name + ".meta", meta(name, importer)) for name, importer in importers.items()]
+        entries += [(name + ".meta", meta(name, importer))
+                    for name, importer in importers.items()]
         for name, data in sorted(entries):
             info = tarfile.TarInfo("package/" + name)
             info.size = len(data)
@@ -184,7 +190,8 @@ def godot(out, version, libraries):
   </ItemGroup>
 </Project>
 """ % "\n".join(items)
-    files = [(base + "Corvane.cs", read(SOURCE), False), (base + "Corvane.props", props.encode(), False),
+    files = [(base + "Corvane.cs", read(SOURCE), False),
+             (base + "Corvane.props", props.encode(), False),
              (base + "README.md", read(os.path.join(os.path.dirname(HERE), "README.md")), False)]
     files += [(base + "native/%s/%s" % (rid, name), data, True) for rid, name, data in libraries]
     path = os.path.join(out, "corvane-godot-%s.zip" % version)

@@ -12,7 +12,8 @@ path; CorvaneC.dll on Windows). It is loaded at the first call.
 
 Every function may be called from any number of threads once init() has returned. The records
 are frozen dataclasses; text fields are str (UTF-8), 1/0 fields bool, enumerations IntEnum. A
-record with text fields says `truncated=True` when the library cut one of them to fit (CV_TRUNCATED).
+record with text fields says `truncated=True` when the library cut one of them to fit its field
+(CV_TRUNCATED).
 """
 import ctypes
 import enum
