@@ -1,7 +1,7 @@
 // CorvaneLib for C#: what machine a game runs on (desktop, laptop, Steam Deck), whether the Deck is
-// docked, its battery, processor, OS release and hardware, through libCorvaneC (libCorvaneC.so on
-// Linux, CorvaneC.dll on Windows and under Proton). One file for a Unity or Godot project, .NET
-// Standard 2.0 or Mono, no dependency; it needs unsafe code allowed (Unity: Player settings,
+// docked, its battery, processor, OS release and hardware, through libCorvaneC (libCorvaneC.so or
+// libCorvaneC.so.1 on Linux, CorvaneC.dll on Windows and under Proton). One file for a Unity or
+// Godot project, .NET Standard 2.0 or Mono, no dependency; it needs unsafe code allowed (Unity: Player settings,
 // "Allow 'unsafe' code"; Godot and other projects: <AllowUnsafeBlocks>true</AllowUnsafeBlocks>).
 //
 //     if (!Cv.Init()) return;                          // once, before other threads ask
@@ -10,7 +10,7 @@
 // Every call may run on any thread once Init() has returned. A query without an answer throws
 // CorvaneException, whose Status names why; a function missing from an older library throws it
 // with Status.NotInLibrary. Text fields are strings decoded as UTF-8; a text the library cut to
-// fit its field comes back cut, as C fills it. The interop structs are blittable: a call passes a
+// fit its field comes back cut, as C fills it, and the record says so (Truncated). The interop structs are blittable: a call passes a
 // pointer to a struct on the stack, nothing is marshalled.
 using System;
 using System.Runtime.InteropServices;
@@ -95,6 +95,7 @@ public struct CpuInfo {
     public int PhysicalCores { get; internal set; }
     public int LogicalCores { get; internal set; }
     public int FlagCount { get; internal set; }
+    public bool Truncated { get; internal set; }  // a text was cut to fit its field
 }
 
 public struct OsInfo {
@@ -105,6 +106,7 @@ public struct OsInfo {
     public string VersionCodename { get; internal set; }
     public string PrettyName { get; internal set; }
     public string VariantId { get; internal set; }
+    public bool Truncated { get; internal set; }  // a text was cut to fit its field
 }
 
 public struct DockSignals {
@@ -122,7 +124,9 @@ public struct DockSignals {
     public int ExternalControllerWeight { get; internal set; }
     public int Score { get; internal set; }
     public int Threshold { get; internal set; }
-    public bool Docked { get; internal set; }
+    // What Cv.IsDocked() would answer on this reading; null from a library whose dock signals are
+    // of their first version, which does not fill it.
+    public bool? Docked { get; internal set; }
 }
 
 public struct HardwareInfo {
@@ -139,6 +143,7 @@ public struct HardwareInfo {
     public int PanelWidthMm { get; internal set; }
     public int PanelHeightMm { get; internal set; }
     public bool Docked { get; internal set; }
+    public bool Truncated { get; internal set; }  // a firmware name was cut to fit its field
 }
 
 // IL2CPP (Unity) compiles a native callback only from a static method carrying an attribute of
@@ -200,10 +205,16 @@ public static unsafe class Cv {
     [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
     internal delegate void NativeSink(IntPtr context, int stream, byte* text, UIntPtr size);
 
-    // CorvaneC.dll on Windows and under Proton, libCorvaneC.so on Linux.
+    // The library by the names each runtime looks for: "CorvaneC" is CorvaneC.dll on Windows and
+    // under Proton, libCorvaneC.so on Linux (a Unity plugin, a NuGet package's runtimes/ folder, a
+    // game's own folder); where no file has that name, libCorvaneC.so.1, the name the system's
+    // package (libcorvane-c1) and the Linux SDK archive give it. The name is chosen once, at the
+    // first call.
     const string Library = "CorvaneC";
+    const string Soname = "libCorvaneC.so.1";
+    static bool bySoname;
 
-    internal static class Native {
+    internal static class ByName {
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_init();
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern byte* cv_version();
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_is_linux();
@@ -225,6 +236,50 @@ public static unsafe class Cv {
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern void cv_watch_close(IntPtr watch);
     }
 
+    internal static class BySoname {
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_init();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern byte* cv_version();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_is_linux();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_is_wine();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_is_docked();
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_device(CDevice* device);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_battery(CBattery* battery);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_cpu(CCpu* cpu);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_os(COs* os);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_dock_signals(CDockSignals* signals);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_hardware(CHardware* hardware);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_cpu_has_flag(byte* flag);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern UIntPtr cv_cpu_flags(byte* buffer, UIntPtr size);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern UIntPtr cv_machine_report(byte* buffer, UIntPtr size);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern void cv_set_console_sink(NativeSink sink, IntPtr context);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_watch_open(IntPtr* watch);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_watch_fd(IntPtr watch);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_watch_check(IntPtr watch, CDockSignals* signals, int* changed);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern void cv_watch_close(IntPtr watch);
+    }
+
+    internal static class Native {
+        public static int cv_init() { return bySoname ? BySoname.cv_init() : ByName.cv_init(); }
+        public static byte* cv_version() { return bySoname ? BySoname.cv_version() : ByName.cv_version(); }
+        public static int cv_is_linux() { return bySoname ? BySoname.cv_is_linux() : ByName.cv_is_linux(); }
+        public static int cv_is_wine() { return bySoname ? BySoname.cv_is_wine() : ByName.cv_is_wine(); }
+        public static int cv_is_docked() { return bySoname ? BySoname.cv_is_docked() : ByName.cv_is_docked(); }
+        public static int cv_get_device(CDevice* device) { return bySoname ? BySoname.cv_get_device(device) : ByName.cv_get_device(device); }
+        public static int cv_get_battery(CBattery* battery) { return bySoname ? BySoname.cv_get_battery(battery) : ByName.cv_get_battery(battery); }
+        public static int cv_get_cpu(CCpu* cpu) { return bySoname ? BySoname.cv_get_cpu(cpu) : ByName.cv_get_cpu(cpu); }
+        public static int cv_get_os(COs* os) { return bySoname ? BySoname.cv_get_os(os) : ByName.cv_get_os(os); }
+        public static int cv_get_dock_signals(CDockSignals* signals) { return bySoname ? BySoname.cv_get_dock_signals(signals) : ByName.cv_get_dock_signals(signals); }
+        public static int cv_get_hardware(CHardware* hardware) { return bySoname ? BySoname.cv_get_hardware(hardware) : ByName.cv_get_hardware(hardware); }
+        public static int cv_cpu_has_flag(byte* flag) { return bySoname ? BySoname.cv_cpu_has_flag(flag) : ByName.cv_cpu_has_flag(flag); }
+        public static UIntPtr cv_cpu_flags(byte* buffer, UIntPtr size) { return bySoname ? BySoname.cv_cpu_flags(buffer, size) : ByName.cv_cpu_flags(buffer, size); }
+        public static UIntPtr cv_machine_report(byte* buffer, UIntPtr size) { return bySoname ? BySoname.cv_machine_report(buffer, size) : ByName.cv_machine_report(buffer, size); }
+        public static void cv_set_console_sink(NativeSink sink, IntPtr context) { if (bySoname) BySoname.cv_set_console_sink(sink, context); else ByName.cv_set_console_sink(sink, context); }
+        public static int cv_watch_open(IntPtr* watch) { return bySoname ? BySoname.cv_watch_open(watch) : ByName.cv_watch_open(watch); }
+        public static int cv_watch_fd(IntPtr watch) { return bySoname ? BySoname.cv_watch_fd(watch) : ByName.cv_watch_fd(watch); }
+        public static int cv_watch_check(IntPtr watch, CDockSignals* signals, int* changed) { return bySoname ? BySoname.cv_watch_check(watch, signals, changed) : ByName.cv_watch_check(watch, signals, changed); }
+        public static void cv_watch_close(IntPtr watch) { if (bySoname) BySoname.cv_watch_close(watch); else ByName.cv_watch_close(watch); }
+    }
+
     static volatile bool loaded;
     static string version;
 
@@ -232,14 +287,24 @@ public static unsafe class Cv {
     internal static void Load() {
         if (loaded) return;
         try {
-            version = Utf8(Native.cv_version(), int.MaxValue);
-            loaded = true;
-        } catch (DllNotFoundException e) {
-            throw new DllNotFoundException(
-                "CorvaneC could not be loaded: looked for libCorvaneC.so (Linux) or CorvaneC.dll " +
-                "(Windows, Proton) beside the program or in the game's plugin folder, then on the " +
-                "system's library path (LD_LIBRARY_PATH, PATH): " + e.Message, e);
+            version = Utf8(ByName.cv_version(), int.MaxValue);
+        } catch (DllNotFoundException byName) {
+            if (Environment.OSVersion.Platform != PlatformID.Unix) throw NotFound(byName);
+            try {
+                version = Utf8(BySoname.cv_version(), int.MaxValue);
+                bySoname = true;
+            } catch (DllNotFoundException) {
+                throw NotFound(byName);
+            }
         }
+        loaded = true;
+    }
+
+    static DllNotFoundException NotFound(DllNotFoundException e) {
+        return new DllNotFoundException(
+            "CorvaneC could not be loaded: looked for libCorvaneC.so, then libCorvaneC.so.1 (Linux), " +
+            "or CorvaneC.dll (Windows, Proton) beside the program or in the game's plugin folder, " +
+            "then on the system's library path (LD_LIBRARY_PATH, PATH): " + e.Message, e);
     }
 
     static string Utf8(byte* text, int capacity) {
@@ -249,18 +314,27 @@ public static unsafe class Cv {
         return Encoding.UTF8.GetString(text, length);
     }
 
-    static void Check(int status, string function) {
-        // CV_TRUNCATED filled every field, with a text cut as C cuts it.
+    // True for CV_TRUNCATED, which filled every field, with a text cut as C cuts it.
+    static bool Check(int status, string function) {
         if (status != (int)Status.Ok && status != (int)Status.Truncated) {
             throw new CorvaneException((Status)status, function);
         }
+        return status == (int)Status.Truncated;
     }
 
-    // Sets the library up (it prints "Corvane V<version> ready"): true on CV_OK.
+    static int initStatus = (int)Status.NotInitialised;
+
+    // Sets the library up (it prints "Corvane V<version> ready"): true on CV_OK; InitStatus says
+    // why not.
     public static bool Init() {
         Load();
-        return Native.cv_init() == (int)Status.Ok;
+        int status = Native.cv_init();
+        Volatile.Write(ref initStatus, status);
+        return status == (int)Status.Ok;
     }
+
+    // The status of the last Init(): NotInitialised before the first.
+    public static Status InitStatus { get { return (Status)Volatile.Read(ref initStatus); } }
 
     // The library's version, e.g. "2.1.2"; needs no Init().
     public static string Version() {
@@ -292,20 +366,21 @@ public static unsafe class Cv {
     public static CpuInfo GetCpu() {
         Load();
         CCpu c = new CCpu { size = (uint)sizeof(CCpu) };
-        Check(Native.cv_get_cpu(&c), "cv_get_cpu");
+        bool truncated = Check(Native.cv_get_cpu(&c), "cv_get_cpu");
         return new CpuInfo { VendorId = Utf8(c.vendor_id, 64), ModelName = Utf8(c.model_name, 128),
                              PhysicalCores = c.physical_cores, LogicalCores = c.logical_cores,
-                             FlagCount = c.flag_count };
+                             FlagCount = c.flag_count, Truncated = truncated };
     }
 
     public static OsInfo GetOs() {
         Load();
         COs c = new COs { size = (uint)sizeof(COs) };
-        Check(Native.cv_get_os(&c), "cv_get_os");
+        bool truncated = Check(Native.cv_get_os(&c), "cv_get_os");
         return new OsInfo { Name = Utf8(c.name, 128), Version = c.version, Id = Utf8(c.id, 64),
                             VersionId = Utf8(c.version_id, 64),
                             VersionCodename = Utf8(c.version_codename, 64),
-                            PrettyName = Utf8(c.pretty_name, 128), VariantId = Utf8(c.variant_id, 64) };
+                            PrettyName = Utf8(c.pretty_name, 128), VariantId = Utf8(c.variant_id, 64),
+                            Truncated = truncated };
     }
 
     internal static DockSignals Signals(ref CDockSignals c) {
@@ -318,7 +393,9 @@ public static unsafe class Cv {
             Mouse = c.mouse == 1, MouseWeight = c.mouse_weight,
             ExternalController = c.external_controller == 1,
             ExternalControllerWeight = c.external_controller_weight,
-            Score = c.score, Threshold = c.threshold, Docked = c.docked == 1 };
+            Score = c.score, Threshold = c.threshold,
+            // A library of the struct's first version gives back its smaller size.
+            Docked = c.size >= (uint)sizeof(CDockSignals) ? c.docked == 1 : (bool?)null };
     }
 
     // The dock score's criteria, read now, silently.
@@ -339,8 +416,9 @@ public static unsafe class Cv {
         } catch (EntryPointNotFoundException) {
             throw new CorvaneException(Status.NotInLibrary, "cv_get_hardware");
         }
-        Check(status, "cv_get_hardware");
+        bool truncated = Check(status, "cv_get_hardware");
         return new HardwareInfo {
+            Truncated = truncated,
             FormFactor = (FormFactor)c.form_factor, Known = c.known == 1,
             Vendor = Utf8(c.vendor, 64), Model = Utf8(c.model, 64),
             ControllerVendorId = c.controller_vendor_id, ControllerProductId = c.controller_product_id,
@@ -351,8 +429,10 @@ public static unsafe class Cv {
     }
 
     // Whether the processor lists the flag word `name` (e.g. "sse2"); false before Init().
+    // ArgumentException for a name holding a NUL (C would read only the part before it).
     public static bool CpuHasFlag(string name) {
         if (name == null) throw new ArgumentNullException(nameof(name));
+        if (name.IndexOf('\0') >= 0) throw new ArgumentException("the flag holds a NUL character", nameof(name));
         Load();
         int length = Encoding.UTF8.GetByteCount(name);
         if (length < 256) {
@@ -393,10 +473,15 @@ public static unsafe class Cv {
         return text.Length == 0 ? new string[0] : text.Split(' ');
     }
 
-    // The machine report, a JSON text; "" before Init().
+    // The machine report, a JSON text; "" before Init(); Status.NotInLibrary from a library older
+    // than cv_machine_report().
     public static string MachineReport() {
         Load();
-        return Text(ReportText, 1 << 16);
+        try {
+            return Text(ReportText, 1 << 16);
+        } catch (EntryPointNotFoundException) {
+            throw new CorvaneException(Status.NotInLibrary, "cv_machine_report");
+        }
     }
 
     // The sink the library calls: a static method (IL2CPP) of a delegate that lives as long as
@@ -405,6 +490,15 @@ public static unsafe class Cv {
     static Action<ConsoleStream, string> sink;
     static readonly object sinkLock = new object();
     [ThreadStatic] static bool inSink;
+    static bool clearsOnUnload;
+
+    static void ClearSinkOnUnload(object sender, EventArgs e) {
+        lock (sinkLock) {
+            if (Volatile.Read(ref sink) == null) return;
+            Native.cv_set_console_sink(null, IntPtr.Zero);
+            Volatile.Write(ref sink, null);
+        }
+    }
 
     [MonoPInvokeCallback(typeof(NativeSink))]
     static void DeliverText(IntPtr context, int stream, byte* text, UIntPtr size) {
@@ -427,6 +521,12 @@ public static unsafe class Cv {
         if (inSink) return;
         Load();
         lock (sinkLock) {
+            if (!clearsOnUnload) {
+                // An unloaded domain's thunk must not stay in the library (a Unity Editor domain
+                // reload): the domain takes its sink with it.
+                AppDomain.CurrentDomain.DomainUnload += ClearSinkOnUnload;
+                clearsOnUnload = true;
+            }
             if (newSink == null) {
                 Native.cv_set_console_sink(null, IntPtr.Zero);
                 Volatile.Write(ref sink, null);
@@ -440,22 +540,30 @@ public static unsafe class Cv {
 
 // A watch of the dock: tells when the dock signals change, reading them again only when the kernel
 // announces a display, power or input device's change (or, where it cannot, every 2 seconds).
-// One watch is used by one thread at a time.
+// One watch is used by one thread at a time; Dispose() may come from any thread, also during
+// another's Check(): it waits for that check to end, and later calls throw ObjectDisposedException.
 //
 //     using (var watch = DockWatch.Open()) {
 //         // in Update():
-//         if (watch.Check(out DockSignals dock)) UseLayout(dock.Docked);
+//         if (watch.Check(out DockSignals dock)) UseLayout(dock.Docked ?? Cv.IsDocked());
 //     }
 public sealed unsafe class DockWatch : IDisposable {
     IntPtr handle;
+    readonly object use = new object();  // a close never runs during a check
 
     DockWatch(IntPtr handle) { this.handle = handle; }
 
-    // Opens a watch (after Cv.Init()), with one reading made now.
+    // Opens a watch (after Cv.Init()), with one reading made now; Status.NotInLibrary from a
+    // library older than the watch.
     public static DockWatch Open() {
         Cv.Load();
         IntPtr handle;
-        int status = Cv.Native.cv_watch_open(&handle);
+        int status;
+        try {
+            status = Cv.Native.cv_watch_open(&handle);
+        } catch (EntryPointNotFoundException) {
+            throw new CorvaneException(Status.NotInLibrary, "cv_watch_open");
+        }
         if (status != (int)Status.Ok) throw new CorvaneException((Status)status, "cv_watch_open");
         return new DockWatch(handle);
     }
@@ -464,18 +572,23 @@ public sealed unsafe class DockWatch : IDisposable {
     // goes by the clock.
     public int Fd {
         get {
-            if (handle == IntPtr.Zero) throw new ObjectDisposedException(nameof(DockWatch));
-            return Cv.Native.cv_watch_fd(handle);
+            lock (use) {
+                if (handle == IntPtr.Zero) throw new ObjectDisposedException(nameof(DockWatch));
+                return Cv.Native.cv_watch_fd(handle);
+            }
         }
     }
 
     // Never blocks: the latest signals, and true when this check read a reading that differs from
     // the one before it.
     public bool Check(out DockSignals signals) {
-        if (handle == IntPtr.Zero) throw new ObjectDisposedException(nameof(DockWatch));
         Cv.CDockSignals c = new Cv.CDockSignals { size = (uint)sizeof(Cv.CDockSignals) };
         int changed = 0;
-        int status = Cv.Native.cv_watch_check(handle, &c, &changed);
+        int status;
+        lock (use) {
+            if (handle == IntPtr.Zero) throw new ObjectDisposedException(nameof(DockWatch));
+            status = Cv.Native.cv_watch_check(handle, &c, &changed);
+        }
         if (status != (int)Status.Ok) throw new CorvaneException((Status)status, "cv_watch_check");
         signals = Cv.Signals(ref c);
         return changed == 1;
@@ -489,8 +602,11 @@ public sealed unsafe class DockWatch : IDisposable {
     ~DockWatch() { Close(); }
 
     void Close() {
-        IntPtr open = Interlocked.Exchange(ref handle, IntPtr.Zero);
-        if (open != IntPtr.Zero) Cv.Native.cv_watch_close(open);
+        lock (use) {
+            if (handle == IntPtr.Zero) return;
+            Cv.Native.cv_watch_close(handle);
+            handle = IntPtr.Zero;
+        }
     }
 }
 

@@ -12,17 +12,27 @@ export declare const PanelOrientation: Readonly<{
 }>;
 export declare const ConsoleStream: Readonly<{ OUT: 1; ERR: 2 }>;
 
+// Each enumeration's values as a type: `device.device === DeviceKind.STEAM_DECK` is checked, and a
+// value this binding does not know still fits `number` where it is compared.
+export type Status = (typeof Status)[keyof typeof Status];
+export type Platform = (typeof Platform)[keyof typeof Platform];
+export type DeviceKind = (typeof DeviceKind)[keyof typeof DeviceKind];
+export type SteamDeckModel = (typeof SteamDeckModel)[keyof typeof SteamDeckModel];
+export type FormFactor = (typeof FormFactor)[keyof typeof FormFactor];
+export type PanelOrientation = (typeof PanelOrientation)[keyof typeof PanelOrientation];
+export type ConsoleStream = (typeof ConsoleStream)[keyof typeof ConsoleStream];
+
 /** A query without an answer; `code` is the C status's name, e.g. "CV_NOT_INITIALISED". */
 export declare class CorvaneError extends Error {
   readonly code: string;
-  readonly status: number;
+  readonly status: Status;
   readonly function: string;
 }
 
 export interface Device {
-  platform: number;       // Platform
-  device: number;         // DeviceKind
-  steamDeckModel: number; // SteamDeckModel
+  platform: Platform;
+  device: DeviceKind;
+  steamDeckModel: SteamDeckModel;
 }
 
 export interface Battery {
@@ -37,6 +47,8 @@ export interface Cpu {
   flagCount: number;
   vendorId: string;
   modelName: string;
+  /** A text was cut to fit its field (CV_TRUNCATED). */
+  truncated: boolean;
 }
 
 export interface OsRelease {
@@ -47,6 +59,8 @@ export interface OsRelease {
   versionCodename: string;
   prettyName: string;
   variantId: string;
+  /** A text was cut to fit its field (CV_TRUNCATED). */
+  truncated: boolean;
 }
 
 export interface DockSignals {
@@ -64,11 +78,12 @@ export interface DockSignals {
   externalControllerWeight: number;
   score: number;
   threshold: number;
-  docked: boolean;
+  /** null from a library whose dock signals are of their first version, which does not fill it. */
+  docked: boolean | null;
 }
 
 export interface Hardware {
-  formFactor: number;       // FormFactor
+  formFactor: FormFactor;
   known: boolean;
   vendor: string;
   model: string;
@@ -76,11 +91,13 @@ export interface Hardware {
   controllerProductId: number;
   panelWidth: number;
   panelHeight: number;
-  panelOrientation: number; // PanelOrientation
+  panelOrientation: PanelOrientation;
   panelRefreshHz: number;
   panelWidthMm: number;
   panelHeightMm: number;
   docked: boolean;
+  /** A firmware name was cut to fit its field (CV_TRUNCATED). */
+  truncated: boolean;
 }
 
 export declare function init(): void;
@@ -91,16 +108,22 @@ export declare function isDocked(): boolean;
 export declare function device(): Device;
 export declare function battery(): Battery;
 export declare function cpu(): Cpu;
+/** Throws a TypeError for a name holding a NUL. */
 export declare function cpuHasFlag(name: string): boolean;
 export declare function cpuFlags(): string[];
 export declare function osRelease(): OsRelease;
 export declare function dockSignals(): DockSignals;
 /** Throws CorvaneError with code "CV_NOT_IN_LIBRARY" from a library older than cv_get_hardware. */
 export declare function hardware(): Hardware;
+/** Throws CorvaneError with code "CV_NOT_IN_LIBRARY" from a library older than cv_machine_report. */
 export declare function machineReport(): string;
-export declare function setConsoleSink(sink: ((stream: number, text: string) => void) | null): void;
+/** Main thread only: in a worker it throws an Error with code "CV_SINK_FROM_WORKER". */
+export declare function setConsoleSink(sink: ((stream: ConsoleStream, text: string) => void) | null): void;
 
 export declare class DockWatch {
+  /** Not for callers: DockWatch.open() makes watches. */
+  private constructor();
+  /** Throws CorvaneError with code "CV_NOT_IN_LIBRARY" from a library older than the watch. */
   static open(): DockWatch;
   /** Readable when an event came; -1 when the watch goes by the clock. */
   readonly fd: number;

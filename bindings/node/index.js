@@ -8,11 +8,13 @@
 //     if (corvane.device().device === corvane.DeviceKind.STEAM_DECK) console.log(corvane.isDocked());
 //
 // The library is found by the environment variable CORVANE_LIBRARY (a path), else beside this
-// package, else by its name (libCorvaneC.so.1 through LD_LIBRARY_PATH and the system's library
-// path; CorvaneC.dll on Windows). It is loaded at the first call.
+// package, else in its prebuilds/<platform>-<arch>/ folder (prebuilds/linux-x64/libCorvaneC.so.1,
+// prebuilds/win32-x64/CorvaneC.dll), else by its name (libCorvaneC.so.1 through LD_LIBRARY_PATH
+// and the system's library path; CorvaneC.dll on Windows). It is loaded at the first call.
 
 const fs = require('fs');
 const path = require('path');
+const { isMainThread } = require('worker_threads');
 
 const Status = Object.freeze({
   OK: 0,
@@ -60,8 +62,11 @@ const LIBRARY_NAME = process.platform === 'win32' ? 'CorvaneC.dll' : 'libCorvane
 function candidates() {
   const chosen = process.env.CORVANE_LIBRARY;
   if (chosen) return [chosen];
-  const beside = path.join(__dirname, LIBRARY_NAME);
-  return (fs.existsSync(beside) ? [beside] : []).concat([LIBRARY_NAME]);
+  const packaged = [
+    path.join(__dirname, LIBRARY_NAME),
+    path.join(__dirname, 'prebuilds', `${process.platform}-${process.arch}`, LIBRARY_NAME),
+  ];
+  return packaged.filter((file) => fs.existsSync(file)).concat([LIBRARY_NAME]);
 }
 
 let native = null;
@@ -181,13 +186,13 @@ const SIZES = {
   cv_device: 16, cv_battery: 16, cv_cpu: 208, cv_os: 520, cv_dock_signals: 64, cv_hardware: 176,
 };
 
+// The filled struct and whether a text was cut (CV_TRUNCATED, which filled everything).
 function fill(name, type) {
   const n = load();
   const record = { size: SIZES[type] };
   const status = n.fn[name](record);
-  // CV_TRUNCATED filled everything, with a text cut as C cuts it.
   if (status !== Status.OK && status !== Status.TRUNCATED) throw new CorvaneError(status, name);
-  return record;
+  return [record, status === Status.TRUNCATED];
 }
 
 function camel(name) {
@@ -208,12 +213,12 @@ function isWine() { return load().fn.cv_is_wine() === 1; }
 function isDocked() { return load().fn.cv_is_docked() === 1; }
 
 function device() {
-  const c = fill('cv_get_device', 'cv_device');
+  const [c] = fill('cv_get_device', 'cv_device');
   return { platform: c.platform, device: c.device, steamDeckModel: c.steam_deck_model };
 }
 
 function battery() {
-  const c = fill('cv_get_battery', 'cv_battery');
+  const [c] = fill('cv_get_battery', 'cv_battery');
   return {
     hasBattery: c.has_battery === 1,
     isConnectedToAc: c.is_connected_to_ac === 1,
@@ -222,18 +227,19 @@ function battery() {
 }
 
 function cpu() {
-  const c = fill('cv_get_cpu', 'cv_cpu');
+  const [c, truncated] = fill('cv_get_cpu', 'cv_cpu');
   return {
     physicalCores: c.physical_cores, logicalCores: c.logical_cores, flagCount: c.flag_count,
-    vendorId: c.vendor_id, modelName: c.model_name,
+    vendorId: c.vendor_id, modelName: c.model_name, truncated,
   };
 }
 
 function osRelease() {
-  const c = fill('cv_get_os', 'cv_os');
+  const [c, truncated] = fill('cv_get_os', 'cv_os');
   return {
     version: c.version, name: c.name, id: c.id, versionId: c.version_id,
     versionCodename: c.version_codename, prettyName: c.pretty_name, variantId: c.variant_id,
+    truncated,
   };
 }
 
@@ -245,28 +251,37 @@ function signalsOf(c) {
   }
   signals.score = c.score;
   signals.threshold = c.threshold;
-  // A library of the struct's first version fills no `docked` (size 60): it stays false.
-  signals.docked = c.size >= 64 && c.docked === 1;
+  // A library of the struct's first version fills no `docked` (size 60): null, not false.
+  signals.docked = c.size >= SIZES.cv_dock_signals ? c.docked === 1 : null;
   return signals;
 }
 
 function dockSignals() {
-  return signalsOf(fill('cv_get_dock_signals', 'cv_dock_signals'));
+  return signalsOf(fill('cv_get_dock_signals', 'cv_dock_signals')[0]);
 }
 
 function hardware() {
-  const c = fill('cv_get_hardware', 'cv_hardware');
+  const [c, truncated] = fill('cv_get_hardware', 'cv_hardware');
   return {
     formFactor: c.form_factor, known: c.known === 1, vendor: c.vendor, model: c.model,
     controllerVendorId: c.controller_vendor_id, controllerProductId: c.controller_product_id,
     panelWidth: c.panel_width, panelHeight: c.panel_height,
     panelOrientation: c.panel_orientation, panelRefreshHz: c.panel_refresh_hz,
     panelWidthMm: c.panel_width_mm, panelHeightMm: c.panel_height_mm, docked: c.docked === 1,
+    truncated,
   };
+}
+
+function invalidArgument(message) {
+  const error = new TypeError(message);
+  error.code = 'ERR_INVALID_ARG_VALUE';
+  return error;
 }
 
 function cpuHasFlag(name) {
   if (typeof name !== 'string') throw new TypeError('cpuHasFlag: the flag must be a string');
+  // C would read only the part before it.
+  if (name.includes('\0')) throw invalidArgument('cpuHasFlag: the flag holds a NUL character');
   return load().fn.cv_cpu_has_flag(name) === 1;
 }
 
@@ -291,48 +306,75 @@ function machineReport() {
   return sizedText(load().fn.cv_machine_report, 1 << 16);
 }
 
-let registeredSink = null;
+// One callback stands in the library while a sink is set; it calls the current sink. Replacing a
+// sink with another only changes `currentSink`, so it never waits on a worker's query that is
+// sending a text to the main thread; clearing it gives the library back its console.
+let dispatcher = null;
+let currentSink = null;
 let inSink = false;
 
 // Sends the library's console texts to sink(stream, text) instead of the process's standard
 // output and error; null restores those. The sink runs during the query that wrote the text.
-// From within a sink the call is ignored, as the library ignores it.
+// From within a sink the call is ignored, as the library ignores it. Only the main thread sets
+// it: the library keeps one sink for the process, and a worker's function would outlive the
+// worker or wait on it (an Error with code 'CV_SINK_FROM_WORKER' in a worker).
 function setConsoleSink(sink) {
   if (inSink) return;
-  const n = load();
   if (sink !== null && sink !== undefined && typeof sink !== 'function') {
     throw new TypeError('setConsoleSink: the sink must be a function or null');
   }
-  const previous = registeredSink;
-  if (sink === null || sink === undefined) {
-    n.fn.cv_set_console_sink(null, null);
-    registeredSink = null;
-  } else {
-    registeredSink = n.koffi.register((context, stream, text, size) => {
-      inSink = true;
-      try {
-        const length = Number(size);
-        const bytes = length > 0 ? n.koffi.decode(text, 'uint8_t', length) : new Uint8Array(0);
-        sink(stream, Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength).toString('utf8'));
-      } catch (error) {
-        // An exception must not unwind into the library: reported, the text dropped.
-        process.emitWarning(error);
-      } finally {
-        inSink = false;
-      }
-    }, n.koffi.pointer(n.sinkType));
-    n.fn.cv_set_console_sink(registeredSink, null);
+  if (!isMainThread) {
+    const error = new Error('setConsoleSink: only the main thread may set the console sink');
+    error.code = 'CV_SINK_FROM_WORKER';
+    throw error;
   }
-  // The previous sink is no longer running or called once the call returned.
-  if (previous !== null) n.koffi.unregister(previous);
+  const n = load();
+  if (sink === null || sink === undefined) {
+    if (dispatcher === null) return;
+    // The callback is no longer running or called once the call returned.
+    n.fn.cv_set_console_sink(null, null);
+    n.koffi.unregister(dispatcher);
+    dispatcher = null;
+    currentSink = null;
+    return;
+  }
+  currentSink = sink;
+  if (dispatcher !== null) return;
+  dispatcher = n.koffi.register((context, stream, text, size) => {
+    const target = currentSink;
+    if (target === null) return;
+    inSink = true;
+    try {
+      const length = Number(size);
+      const bytes = length > 0 ? n.koffi.decode(text, 'uint8_t', length) : new Uint8Array(0);
+      target(stream, Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength).toString('utf8'));
+    } catch (error) {
+      // An exception must not unwind into the library: reported, the text dropped.
+      process.emitWarning(error);
+    } finally {
+      inSink = false;
+    }
+  }, n.koffi.pointer(n.sinkType));
+  n.fn.cv_set_console_sink(dispatcher, null);
 }
 
 // A watch of the dock: tells when the dock signals change, reading them again only when the
 // kernel announces a display, power or input device's change (or, where it cannot, every 2
-// seconds). check() never blocks: call it each frame, or when `fd` is readable.
+// seconds). check() never blocks: call it each frame, or when `fd` is readable. A watch that is
+// dropped without close() is closed after the garbage collector takes it.
+const OPENING = Symbol('DockWatch.open');
+
+// The handles of the watches not closed, closed when their watch is collected.
+const dropped = new FinalizationRegistry((handle) => {
+  if (native !== null) native.fn.cv_watch_close(handle);
+});
+
 class DockWatch {
-  constructor(handle) {
+  // Only open() makes a watch: a handle is the library's own pointer.
+  constructor(token, handle) {
+    if (token !== OPENING) throw new TypeError('DockWatch: use DockWatch.open()');
     this._handle = handle;
+    dropped.register(this, handle, this);
   }
 
   static open() {
@@ -340,7 +382,7 @@ class DockWatch {
     const out = [null];
     const status = n.fn.cv_watch_open(out);
     if (status !== Status.OK) throw new CorvaneError(status, 'cv_watch_open');
-    return new DockWatch(out[0]);
+    return new DockWatch(OPENING, out[0]);
   }
 
   // A descriptor that becomes readable when an event came; -1 when the watch goes by the clock.
@@ -362,6 +404,7 @@ class DockWatch {
 
   close() {
     if (this._handle !== null) {
+      dropped.unregister(this);
       load().fn.cv_watch_close(this._handle);
       this._handle = null;
     }

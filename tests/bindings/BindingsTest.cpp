@@ -47,7 +47,7 @@ const std::vector<Binding>& bindings() {
          CORVANE_PYTHON_SKIP},
         {"CSharp", {CORVANE_MONO, CORVANE_CSHARP_HOST}, CORVANE_CSHARP_SKIP},
         {"Rust", {CORVANE_RUST_HOST}, CORVANE_RUST_SKIP},
-        {"Node", {CORVANE_NODE, BINDINGS_TESTS_DIR "/node_host.js"}, CORVANE_NODE_SKIP},
+        {"Node", {CORVANE_NODE, "--expose-gc", BINDINGS_TESTS_DIR "/node_host.js"}, CORVANE_NODE_SKIP},
     };
     return all;
 }
@@ -81,8 +81,8 @@ MountNamespace::Result run(const MountNamespace& machine, const std::vector<std:
 }
 
 // corvane-c-host's lines without those a binding has no counterpart for: the status of a call
-// that answered (a binding returns the record, CV_TRUNCATED included) and the size the flag
-// list needed.
+// that answered (a binding returns the record) and the size the flag list needed. CV_TRUNCATED
+// is the record's flag: `c.QUERY.truncated=1`.
 std::vector<std::string> comparable(const std::string& out) {
     std::vector<std::string> kept;
     for (const std::string& line : lines_of(out)) {
@@ -90,7 +90,11 @@ std::vector<std::string> comparable(const std::string& out) {
         const std::size_t status = line.find(".status=");
         if (starts_with(line, "c.") && status != std::string::npos) {
             const std::string value = line.substr(status + 8);
-            if (value == "CV_OK" || value == "CV_TRUNCATED") continue;
+            if (value == "CV_OK") continue;
+            if (value == "CV_TRUNCATED") {
+                kept.push_back(line.substr(0, status) + ".truncated=1");
+                continue;
+            }
         }
         kept.push_back(line);
     }
@@ -141,6 +145,7 @@ std::vector<std::string> hardware_from_c(const MountNamespace& machine) {
             {"panel_height_mm", h.panel_height_mm},
             {"docked", h.docked}};
         for (const auto& [name, value] : numbers) std::printf("hardware.%s=%d\n", name, value);
+        if (status == 4) std::printf("c.hardware.truncated=1\n");
         std::fflush(stdout);
         return 0;
     });
@@ -276,8 +281,8 @@ TEST_P(BindingAlone, WatchFollowsADock) {
 }
 
 // A library older than the binding (no cv_get_hardware, cv_dock_signals of the struct's first
-// version): every other answer as the C interface's, `docked` of the signals not filled (false),
-// the hardware record "not available in this library".
+// version): every other answer as the C interface's, `docked` of the signals "not filled" (null,
+// not false), the hardware record "not available in this library".
 TEST_P(BindingAlone, AnOlderLibraryServesTheRest) {
     const Binding& binding = GetParam();
     if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
@@ -293,7 +298,7 @@ TEST_P(BindingAlone, AnOlderLibraryServesTheRest) {
                 expected.push_back(more);
             }
         }
-        expected.push_back(line == "c.criteria.docked=1" ? "c.criteria.docked=0" : line);
+        expected.push_back(line == "c.criteria.docked=1" ? "c.criteria.docked=null" : line);
     }
     ASSERT_NE(std::find(expected.begin(), expected.end(), "docked=1"), expected.end());
 
@@ -303,6 +308,72 @@ TEST_P(BindingAlone, AnOlderLibraryServesTheRest) {
     argv.insert(argv.end(), queries.begin(), queries.end());
     argv.push_back("hardware");
     EXPECT_EQ(lines_of(run(machine, argv).out), expected);
+}
+
+// The first release's library (the first C interface: no watch, no machine report, no hardware
+// record): the program starts, and each of those says "not available in this library".
+TEST_P(BindingAlone, AFirstReleaseLibrarySaysWhatItLacks) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    std::vector<std::string> env = host_env();
+    env[0] = "LD_LIBRARY_PATH=" FIRST_LIBRARY_DIR;
+    std::vector<std::string> argv = with_env(env, binding.command);
+    for (const char* query : {"report", "watch-open", "hardware", "linux"}) argv.push_back(query);
+    const std::string out = run(MountNamespace({}), argv).out;
+    EXPECT_EQ(section(out, "report"),
+              (std::vector<std::string>{"report=null", "c.report.status=CV_NOT_IN_LIBRARY"}));
+    EXPECT_EQ(section(out, "watch-open"),
+              (std::vector<std::string>{"watch=null", "c.watch.status=CV_NOT_IN_LIBRARY"}));
+    EXPECT_EQ(section(out, "hardware"),
+              (std::vector<std::string>{"hardware=null", "c.hardware.status=CV_NOT_IN_LIBRARY"}));
+    EXPECT_EQ(section(out, "linux"), std::vector<std::string>{"linux=1"});
+}
+
+// A text longer than its field (an os-release PRETTY_NAME of 200 bytes): cut as C cuts it, and
+// the record says so, as CV_TRUNCATED does.
+TEST_P(BindingAlone, ACutTextIsSaid) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    std::map<std::string, std::string> fixtures = fixtures_of(machines::DESKTOP, tmp);
+    fixtures["/etc/os-release"] =
+        tmp.write("os-release", "NAME=Debian\nPRETTY_NAME=\"" + std::string(200, 'x') + "\"\n");
+    MountNamespace machine(fixtures);
+    const std::vector<std::string> expected = comparable(run(machine, {C_HOST, "os"}).out);
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "c.os.truncated=1"), expected.end());
+    std::vector<std::string> argv = with_env(host_env(), binding.command);
+    argv.push_back("os");
+    EXPECT_EQ(lines_of(run(machine, argv).out), expected);
+}
+
+// A flag name with a NUL inside ("sse2\0x"): C would read "sse2"; the bindings refuse it (Rust
+// answers false, as for any name C cannot take).
+TEST_P(BindingAlone, AFlagNameWithANulIsRefused) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    MountNamespace machine(fixtures_of(machines::DESKTOP, tmp));
+    std::vector<std::string> argv = with_env(host_env(), binding.command);
+    argv.push_back("has-flag:sse2");
+    argv.push_back("has-flag-nul");
+    const std::string out = run(machine, argv).out;
+    ASSERT_EQ(section(out, "has-flag:sse2").back(), "c.has_flag.sse2=1");
+    EXPECT_EQ(section(out, "has-flag-nul"),
+              std::vector<std::string>{std::string(binding.name) == "Rust" ? "c.has_flag_nul=0"
+                                                                           : "c.has_flag_nul=error"});
+}
+
+// A thread in check() while another closes the watch, 200 times: the binding makes the close wait
+// for the check; later checks are the language's "closed" error. (A Rust watch is checked through
+// &mut and dropped by its owner; a Node watch belongs to one thread.)
+TEST_P(BindingAlone, ACloseDuringACheckWaitsForIt) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    const std::string name = binding.name;
+    if (name == "Rust" || name == "Node") GTEST_SKIP() << "no watch is shared between threads";
+    MountNamespace machine(fixtures_of(machines::HANDHELD_DECK, tmp));
+    std::vector<std::string> argv = with_env(host_env(), binding.command);
+    argv.push_back("close-race:200");
+    EXPECT_EQ(section(run(machine, argv).out, "close-race:200"),
+              std::vector<std::string>{"close_race=ok"});
 }
 
 // Each binding's layout of the hardware record, on a library that has cv_get_hardware and
@@ -336,6 +407,21 @@ TEST_P(BindingAlone, ASinkReplacingItselfIsIgnored) {
               std::vector<std::string>{"c.sink_self=2"});
 }
 
+// The library by its SONAME alone (libCorvaneC.so.1, as the system's package and the Linux SDK
+// archive give it, with no libCorvaneC.so beside it): found.
+TEST_P(BindingAlone, TheSonameAloneIsFound) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    const std::string dir = tmp.make_dir("soname-only");
+    ASSERT_EQ(::symlink((LIBRARY_DIR + "/libCorvaneC.so.1").c_str(), (dir + "/libCorvaneC.so.1").c_str()), 0);
+    std::vector<std::string> env = host_env();
+    env[0] = "LD_LIBRARY_PATH=" + dir;
+    std::vector<std::string> argv = with_env(env, binding.command);
+    argv.push_back("version");
+    EXPECT_EQ(section(run(MountNamespace({}), argv).out, "version"),
+              std::vector<std::string>{"c.version=" CORVANE_PROJECT_VERSION});
+}
+
 // A library that is not there: the language's own error naming the path it tried, no crash.
 TEST_P(BindingAlone, AMissingLibraryIsAClearError) {
     const Binding& binding = GetParam();
@@ -355,6 +441,77 @@ TEST_P(BindingAlone, AMissingLibraryIsAClearError) {
                               : std::string(binding.name) == "Rust" ? "libCorvaneC.so.1"
                                                                     : missing;
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+}
+
+// Python: arguments of the wrong type are TypeErrors, as for the language's own functions.
+TEST_F(BindingTest, PythonRefusesArgumentsOfTheWrongType) {
+    const Binding& python = bindings()[0];
+    if (!skip_reason(python).empty()) GTEST_SKIP() << skip_reason(python);
+    std::vector<std::string> argv = with_env(host_env(), python.command);
+    argv.push_back("wrong-types");
+    EXPECT_EQ(section(run(MountNamespace({}), argv).out, "wrong-types"),
+              (std::vector<std::string>{"wrong.cpu_has_flag(5)=TypeError",
+                                        "wrong.cpu_has_flag(None)=TypeError",
+                                        "wrong.set_console_sink(5)=TypeError"}));
+}
+
+// Python: the README's dock watch loop, run as it is there, where the watch has no descriptor (a
+// sandbox: fileno() is -1): it registers nothing, waits by the clock and raises nothing.
+TEST_F(BindingTest, PythonsReadmeWatchLoopRunsWithoutADescriptor) {
+    const Binding& python = bindings()[0];
+    if (!skip_reason(python).empty()) GTEST_SKIP() << skip_reason(python);
+    std::vector<std::string> env = host_env();
+    env[0] = "LD_LIBRARY_PATH=" CLOCK_LIBRARY_DIR;
+    std::vector<std::string> argv = with_env(env, python.command);
+    argv.push_back("readme-watch");
+    EXPECT_EQ(section(run(MountNamespace(fixtures_of(machines::DESKTOP, tmp)), argv).out, "readme-watch"),
+              (std::vector<std::string>{"readme.fileno=-1", "readme.use_layout=False", "readme.ran=1"}));
+}
+
+// C#: Init() keeps its status; a sink set in a domain that is unloaded (a Unity Editor's domain
+// reload) is cleared with it, so the next banner reaches the console and nothing calls into the
+// unloaded domain.
+TEST_F(BindingTest, CSharpKeepsTheInitStatusAndForgetsAnUnloadedDomainsSink) {
+    const Binding& csharp = bindings()[1];
+    if (!skip_reason(csharp).empty()) GTEST_SKIP() << skip_reason(csharp);
+    std::vector<std::string> argv = with_env(host_env(), csharp.command);
+    for (const char* query : {"--no-init", "init-status", "domain-sink", "init-status"}) {
+        argv.push_back(query);
+    }
+    const std::string out = run(MountNamespace({}), argv).out;
+    const std::vector<std::string> init_status = section(out, "init-status");
+    EXPECT_EQ(init_status,
+              (std::vector<std::string>{"c.init_status=NotInitialised", "c.init_status=Ok"}));
+    EXPECT_EQ(section(out, "domain-sink"),
+              (std::vector<std::string>{"domain.unloaded=1",
+                                        "Corvane V" CORVANE_PROJECT_VERSION " ready",
+                                        "domain.init=1"}));
+}
+
+// Node: the library keeps one console sink for the process, so only the main thread sets it; a
+// worker's attempt is a clear error, and the main thread goes on (one worker that exits, two,
+// eight at once: no crash, no hang); a sink replaced while a worker's texts go to it. A watch's
+// constructor takes no handle from the caller.
+// Watches dropped without close() are closed once collected.
+TEST_F(BindingTest, NodeWorkersForgedAndDroppedWatches) {
+    const Binding& node = bindings()[3];
+    if (!skip_reason(node).empty()) GTEST_SKIP() << skip_reason(node);
+    MountNamespace machine(fixtures_of(machines::HANDHELD_DECK, tmp));
+    std::vector<std::string> argv = with_env(host_env(), node.command);
+    for (const char* query :
+         {"worker-sink-exit", "workers:2", "workers:8", "workers-swap", "forged-watch", "drop:200"}) {
+        argv.push_back(query);
+    }
+    const std::string out = run(machine, argv).out;
+    EXPECT_EQ(section(out, "worker-sink-exit"),
+              (std::vector<std::string>{"worker.sink=CV_SINK_FROM_WORKER",
+                                        "Corvane V" CORVANE_PROJECT_VERSION " ready",
+                                        "worker.next_query=ok"}));
+    EXPECT_EQ(section(out, "workers:2"), std::vector<std::string>{"workers 2: CV_SINK_FROM_WORKER"});
+    EXPECT_EQ(section(out, "workers:8"), std::vector<std::string>{"workers 8: CV_SINK_FROM_WORKER"});
+    EXPECT_EQ(section(out, "workers-swap"), std::vector<std::string>{"workers_swap texts=1 swaps=1"});
+    EXPECT_EQ(section(out, "forged-watch"), std::vector<std::string>{"forged.check=TypeError"});
+    EXPECT_EQ(section(out, "drop:200"), std::vector<std::string>{"drop opened=1 left_open=0"});
 }
 
 // The crate's records and watches are Send: two threads, each with a watch moved into it, ask

@@ -41,6 +41,11 @@ static class Host {
 
     static int N(bool flag) { return flag ? 1 : 0; }
 
+    // The line corvane-c-host's CV_TRUNCATED status stands for.
+    static void Truncated(string query, bool truncated) {
+        if (truncated) Line("c." + query + ".truncated=1");
+    }
+
     static readonly Dictionary<Status, string> CNames = new Dictionary<Status, string> {
         {Status.NotInitialised, "CV_NOT_INITIALISED"}, {Status.Unavailable, "CV_UNAVAILABLE"},
         {Status.BadArgument, "CV_BAD_ARGUMENT"}, {Status.NotInLibrary, "CV_NOT_IN_LIBRARY"}};
@@ -73,6 +78,7 @@ static class Host {
         Line("cpu.physical_cores=" + cpu.PhysicalCores);
         Line("cpu.logical_cores=" + cpu.LogicalCores);
         Line("cpu.flag_count=" + cpu.FlagCount);
+        Truncated("cpu", cpu.Truncated);
     }
 
     static void Flags() {
@@ -102,6 +108,7 @@ static class Host {
         Text("os.version_codename", os.VersionCodename);
         Text("os.pretty_name", os.PrettyName);
         Text("os.variant_id", os.VariantId);
+        Truncated("os", os.Truncated);
     }
 
     static void Battery() {
@@ -126,7 +133,7 @@ static class Host {
              s.ExternalControllerWeight);
         Line("c.criteria.score=" + s.Score);
         Line("c.criteria.threshold=" + s.Threshold);
-        Line("c.criteria.docked=" + N(s.Docked));
+        Line("c.criteria.docked=" + (s.Docked.HasValue ? N(s.Docked.Value).ToString() : "null"));
     }
 
     static void Hardware() {
@@ -145,10 +152,11 @@ static class Host {
         Line("hardware.panel_width_mm=" + h.PanelWidthMm);
         Line("hardware.panel_height_mm=" + h.PanelHeightMm);
         Line("hardware.docked=" + N(h.Docked));
+        Truncated("hardware", h.Truncated);
     }
 
     static string Signals(bool changed, DockSignals s) {
-        return "changed=" + N(changed) + " docked=" + N(s.Docked) + " score=" + s.Score;
+        return "changed=" + N(changed) + " docked=" + N(s.Docked == true) + " score=" + s.Score;
     }
 
     // The watch over a dock (CORVANE_DOCK_SCRIPT changes the files and sends the events),
@@ -197,6 +205,62 @@ static class Host {
         return count;
     }
 
+    static void WatchOpen() {
+        DockWatch watch;
+        if (!Answer("watch", DockWatch.Open, out watch)) return;
+        watch.Dispose();
+        Line("watch.opened=1");
+    }
+
+    static void Report() {
+        string report;
+        if (Answer("report", Cv.MachineReport, out report)) Line("c.report.json=" + N(report.StartsWith("{")));
+    }
+
+    // A thread checks a watch while this one disposes of it: the close waits for the check, and
+    // later checks throw ObjectDisposedException.
+    static void CloseRace(int times) {
+        for (int i = 0; i < times; ++i) {
+            var watch = DockWatch.Open();
+            var started = new ManualResetEventSlim();
+            var thread = new Thread(() => {
+                started.Set();
+                try {
+                    DockSignals s;
+                    for (;;) watch.Check(out s);
+                } catch (ObjectDisposedException) {
+                }
+            });
+            thread.Start();
+            started.Wait();
+            watch.Dispose();
+            thread.Join();
+        }
+        Line("close_race=ok");
+    }
+
+    static string HasFlagNul() {
+        try {
+            return N(Cv.CpuHasFlag("sse2\0x")).ToString();
+        } catch (ArgumentException) {
+            return "error";
+        }
+    }
+
+    // A sink set in a domain that is then unloaded, as a Unity Editor's domain reload does: the
+    // library must not call into the unloaded domain, so the next banner reaches the console.
+    static void SinkInADomain() {
+        Cv.SetConsoleSink((stream, text) => {});
+    }
+
+    static void DomainSink() {
+        AppDomain domain = AppDomain.CreateDomain("reloaded");
+        domain.DoCallBack(SinkInADomain);
+        AppDomain.Unload(domain);
+        Line("domain.unloaded=1");
+        Line("domain.init=" + N(Cv.Init()));
+    }
+
     static void Churn(int times) {
         int before = OpenDescriptors();
         for (int i = 0; i < times; ++i) {
@@ -239,6 +303,8 @@ static class Host {
         if (query.StartsWith("has-flag:")) {
             string name = query.Substring(9);
             Line("c.has_flag." + name + "=" + N(Cv.CpuHasFlag(name)));
+        } else if (query.StartsWith("close-race:")) {
+            CloseRace(int.Parse(query.Substring(11)));
         } else if (query.StartsWith("churn:")) {
             Churn(int.Parse(query.Substring(6)));
         } else if (query.StartsWith("sink:")) {
@@ -256,7 +322,11 @@ static class Host {
                 case "linux": Line("linux=" + N(Cv.IsLinux())); break;
                 case "wine": Line("wine=" + N(Cv.IsWine())); break;
                 case "version": Text("c.version", Cv.Version()); break;
-                case "report": Line("c.report.json=" + N(Cv.MachineReport().StartsWith("{"))); break;
+                case "report": Report(); break;
+                case "watch-open": WatchOpen(); break;
+                case "has-flag-nul": Line("c.has_flag_nul=" + HasFlagNul()); break;
+                case "init-status": Line("c.init_status=" + Cv.InitStatus); break;
+                case "domain-sink": DomainSink(); break;
                 case "watch": Watch(); break;
                 case "sink-self": SinkSelf(); break;
                 default:

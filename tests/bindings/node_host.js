@@ -4,6 +4,7 @@
 // tests/bindings/README.md describes the queries.
 const childProcess = require('child_process');
 const fs = require('fs');
+const { Worker } = require('worker_threads');
 const corvane = require(process.env.CORVANE_NODE_PACKAGE || 'corvane');
 
 function out(line) {
@@ -41,6 +42,39 @@ function answer(query, fn) {
 
 const n = (flag) => (flag ? 1 : 0);
 
+// The line corvane-c-host's CV_TRUNCATED status stands for.
+function truncated(query, record) {
+  if (record.truncated) out(`c.${query}.truncated=1`);
+}
+
+// Each worker tries to set a console sink, asks a silent query and says how the sink went.
+const WORKER = `
+  const { parentPort } = require('worker_threads');
+  const corvane = require(process.env.CORVANE_NODE_PACKAGE || 'corvane');
+  let result = 'set';
+  try { corvane.setConsoleSink(() => {}); } catch (error) { result = error.code || error.name; }
+  corvane.dockSignals();
+  parentPort.postMessage(result);
+`;
+
+function runWorkers(count) {
+  const workers = [];
+  for (let i = 0; i < count; ++i) {
+    workers.push(new Promise((resolve, reject) => {
+      const worker = new Worker(WORKER, { eval: true });
+      let result = 'none';
+      worker.on('message', (message) => { result = message; });
+      worker.on('error', reject);
+      worker.on('exit', () => resolve(result));
+    }));
+  }
+  return Promise.all(workers);
+}
+
+function openDescriptors() {
+  return fs.readdirSync('/proc/self/fd').length;
+}
+
 const QUERIES = {
   'sink-self'() {
     // A sink that replaces itself: the call is ignored, so it takes both banners.
@@ -62,6 +96,7 @@ const QUERIES = {
     out(`cpu.physical_cores=${cpu.physicalCores}`);
     out(`cpu.logical_cores=${cpu.logicalCores}`);
     out(`cpu.flag_count=${cpu.flagCount}`);
+    truncated('cpu', cpu);
   },
   flags() {
     const flags = corvane.cpuFlags();
@@ -85,6 +120,7 @@ const QUERIES = {
     text('os.version_codename', os.versionCodename);
     text('os.pretty_name', os.prettyName);
     text('os.variant_id', os.variantId);
+    truncated('os', os);
   },
   battery() {
     const battery = answer('battery', corvane.battery);
@@ -107,7 +143,7 @@ const QUERIES = {
         `${s.externalControllerWeight}`);
     out(`c.criteria.score=${s.score}`);
     out(`c.criteria.threshold=${s.threshold}`);
-    out(`c.criteria.docked=${n(s.docked)}`);
+    out(`c.criteria.docked=${s.docked === null ? 'null' : n(s.docked)}`);
   },
   hardware() {
     const h = answer('hardware', corvane.hardware);
@@ -124,12 +160,69 @@ const QUERIES = {
       ['docked', n(h.docked)]]) {
       out(`hardware.${key}=${value}`);
     }
+    truncated('hardware', h);
   },
   docked() { out(`docked=${n(corvane.isDocked())}`); },
   linux() { out(`linux=${n(corvane.isLinux())}`); },
   wine() { out(`wine=${n(corvane.isWine())}`); },
   version() { text('c.version', corvane.version()); },
-  report() { out(`c.report.json=${n(corvane.machineReport().startsWith('{'))}`); },
+  report() {
+    const report = answer('report', corvane.machineReport);
+    if (report !== null) out(`c.report.json=${n(report.startsWith('{'))}`);
+  },
+  'watch-open'() {
+    const watch = answer('watch', corvane.DockWatch.open);
+    if (watch === null) return;
+    watch.close();
+    out('watch.opened=1');
+  },
+  'has-flag-nul'() {
+    let answered;
+    try {
+      answered = String(n(corvane.cpuHasFlag('sse2\0x')));
+    } catch (error) {
+      if (!(error instanceof TypeError)) throw error;
+      answered = 'error';
+    }
+    out(`c.has_flag_nul=${answered}`);
+  },
+  'forged-watch'() {
+    // A number is no handle: the constructor refuses it, nothing reaches the library.
+    let answered = 'none';
+    try { new corvane.DockWatch(12345).check(); } catch (error) { answered = error.name; }
+    out(`forged.check=${answered}`);
+  },
+  'workers-swap'() {
+    // A worker's queries send their texts to the main thread's sink while this thread replaces
+    // it again and again, then clears it: no hang, every text taken by one sink or the other.
+    return new Promise((resolve, reject) => {
+      let texts = 0;
+      corvane.setConsoleSink(() => { texts += 1; });
+      const worker = new Worker(`
+        const corvane = require(process.env.CORVANE_NODE_PACKAGE || 'corvane');
+        for (let i = 0; i < 100; ++i) corvane.device();
+      `, { eval: true });
+      let swaps = 0;
+      const timer = setInterval(() => {
+        swaps += 1;
+        corvane.setConsoleSink(() => { texts += 1; });
+      }, 1);
+      worker.on('error', reject);
+      worker.on('exit', () => {
+        clearInterval(timer);
+        corvane.setConsoleSink(null);
+        out(`workers_swap texts=${n(texts >= 100)} swaps=${n(swaps > 0)}`);
+        resolve();
+      });
+    });
+  },
+  async 'worker-sink-exit'() {
+    // A worker that sets a sink and exits, then this thread's next query with its console.
+    const [result] = await runWorkers(1);
+    out(`worker.sink=${result}`);
+    corvane.init();
+    out('worker.next_query=ok');
+  },
   watch() {
     // The watch over a dock (CORVANE_DOCK_SCRIPT changes the files and sends the events); its
     // descriptor (an epoll descriptor holding the kernel's event socket and the watch's timer) is
@@ -159,14 +252,22 @@ const QUERIES = {
   },
 };
 
-function openDescriptors() {
-  return fs.readdirSync('/proc/self/fd').length;
-}
-
 function runQuery(query) {
   if (query.startsWith('has-flag:')) {
     const name = query.slice(9);
     out(`c.has_flag.${name}=${n(corvane.cpuHasFlag(name))}`);
+  } else if (query.startsWith('workers:')) {
+    return runWorkers(Number(query.slice(8))).then((results) => {
+      out(`workers ${results.length}: ${[...new Set(results)].join(' ')}`);
+    });
+  } else if (query.startsWith('drop:')) {
+    // Watches dropped without close(): closed once the collector has taken them.
+    const before = openDescriptors();
+    for (let i = 0; i < Number(query.slice(5)); ++i) corvane.DockWatch.open();
+    const opened = openDescriptors() - before;
+    return collected().then(() => {
+      out(`drop opened=${n(opened > 0)} left_open=${openDescriptors() - before}`);
+    });
   } else if (query.startsWith('churn:')) {
     const before = openDescriptors();
     for (let i = 0; i < Number(query.slice(6)); ++i) corvane.DockWatch.open().close();
@@ -180,7 +281,7 @@ function runQuery(query) {
       text(stream === corvane.ConsoleStream.ERR ? 'c.sink.err' : 'c.sink.out', value);
     }
   } else if (QUERIES[query]) {
-    QUERIES[query]();
+    return QUERIES[query]();
   } else {
     out('host: unknown query ' + query);
     return false;
@@ -188,7 +289,15 @@ function runQuery(query) {
   return true;
 }
 
-function main() {
+// Collections until the finalizers have run (they run after the collection, between tasks).
+async function collected() {
+  for (let i = 0; i < 10; ++i) {
+    global.gc();
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+async function main() {
   let args = process.argv.slice(2);
   out('host: before');
   if (args[0] === '--no-init') {
@@ -204,10 +313,10 @@ function main() {
   }
   for (const query of args) {
     out('host: query ' + query);
-    if (!runQuery(query)) return 2;
+    if ((await runQuery(query)) === false) return 2;
   }
   out('host: after');
   return 0;
 }
 
-process.exitCode = main();
+main().then((code) => { process.exitCode = code; });

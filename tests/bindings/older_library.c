@@ -3,7 +3,12 @@
  * every function but cv_get_hardware, and fills cv_dock_signals as the
  * struct's first version (60 bytes, no `docked`). Built with
  * CORVANE_WITH_HARDWARE, it is one with cv_get_hardware instead, which fills
- * a made-up handheld's record (the values of the bindings' test). Each function forwards to
+ * a made-up handheld's record (the values of the bindings' test). Built with
+ * CORVANE_FIRST_VERSION, it is the first release's: the functions of the
+ * first C interface only (no cv_machine_report, no cv_watch_*, no
+ * cv_get_hardware). Built with CORVANE_WATCH_BY_CLOCK, it is the library as
+ * a sandbox has it: every watch goes by its reader's clock, with no
+ * descriptor (cv_watch_fd gives -1). Each function forwards to
  * the library built here (CORVANE_REAL_LIBRARY), opened locally, so that
  * lookups by name in the process (dlsym(RTLD_DEFAULT)) do not find the real
  * one's cv_get_hardware.
@@ -38,19 +43,30 @@ FORWARD(int32_t, cv_get_cpu, (cv_cpu * r), (r))
 FORWARD(int32_t, cv_get_os, (cv_os * r), (r))
 FORWARD(int, cv_cpu_has_flag, (const char* flag), (flag))
 FORWARD(size_t, cv_cpu_flags, (char* buffer, size_t size), (buffer, size))
+#ifndef CORVANE_FIRST_VERSION
 FORWARD(size_t, cv_machine_report, (char* buffer, size_t size), (buffer, size))
 FORWARD(int32_t, cv_watch_open, (cv_watch * *watch), (watch))
+#ifdef CORVANE_WATCH_BY_CLOCK
+EXPORT int cv_watch_fd(const cv_watch* watch) {
+    (void)watch;
+    return -1;
+}
+#else
 FORWARD(int, cv_watch_fd, (const cv_watch* watch), (watch))
+#endif
+#endif
 
 EXPORT void cv_set_console_sink(cv_console_sink sink, void* context) {
     void (*f)(cv_console_sink, void*) = (void (*)(cv_console_sink, void*))real("cv_set_console_sink");
     f(sink, context);
 }
 
+#ifndef CORVANE_FIRST_VERSION
 EXPORT void cv_watch_close(cv_watch* watch) {
     void (*f)(cv_watch*) = (void (*)(cv_watch*))real("cv_watch_close");
     f(watch);
 }
+#endif
 
 #ifdef CORVANE_WITH_HARDWARE
 /* The bindings declare this layout of their own: it must be the header's. */
@@ -92,9 +108,11 @@ EXPORT int32_t cv_get_dock_signals(cv_dock_signals* signals) {
     return f(signals);
 }
 
+#ifndef CORVANE_FIRST_VERSION
 EXPORT int32_t cv_watch_check(cv_watch* watch, cv_dock_signals* signals, int* changed) {
     int32_t (*f)(cv_watch*, cv_dock_signals*, int*) =
         (int32_t(*)(cv_watch*, cv_dock_signals*, int*))real("cv_watch_check");
     as_version_1(signals);
     return f(watch, signals, changed);
 }
+#endif

@@ -5,6 +5,7 @@ import os
 import selectors
 import subprocess
 import sys
+import threading
 import time
 
 import corvane
@@ -34,6 +35,12 @@ def text(key, value):
     out(key.encode() + b"=" + bytes(escaped))
 
 
+def truncated(query, record):
+    """The line corvane-c-host's CV_TRUNCATED status stands for."""
+    if record.truncated:
+        out("c.%s.truncated=1" % query)
+
+
 def answer(query, fn):
     """fn's record, or the error's status lines as corvane-c-host prints them."""
     try:
@@ -52,6 +59,7 @@ def query_cpu():
         out("cpu.physical_cores=%d" % cpu.physical_cores)
         out("cpu.logical_cores=%d" % cpu.logical_cores)
         out("cpu.flag_count=%d" % cpu.flag_count)
+        truncated("cpu", cpu)
 
 
 def query_flags():
@@ -77,6 +85,7 @@ def query_os():
         out("os.version=%d" % os_release.version)
         for field in ("id", "version_id", "version_codename", "pretty_name", "variant_id"):
             text("os." + field, getattr(os_release, field))
+        truncated("os", os_release)
 
 
 def query_battery():
@@ -103,7 +112,7 @@ def query_criteria():
         out("c.criteria.weights=" + " ".join(str(getattr(s, n + "_weight")) for n in CRITERIA))
         out("c.criteria.score=%d" % s.score)
         out("c.criteria.threshold=%d" % s.threshold)
-        out("c.criteria.docked=%d" % s.docked)
+        out("c.criteria.docked=" + ("null" if s.docked is None else "%d" % s.docked))
 
 
 def query_hardware():
@@ -117,10 +126,11 @@ def query_hardware():
                       "panel_height", "panel_orientation", "panel_refresh_hz", "panel_width_mm",
                       "panel_height_mm", "docked"):
             out("hardware.%s=%d" % (field, getattr(h, field)))
+        truncated("hardware", h)
 
 
 def signals_line(changed, s):
-    return "changed=%d docked=%d score=%d" % (changed, s.docked, s.score)
+    return "changed=%d docked=%d score=%d" % (changed, s.docked is True, s.score)
 
 
 def open_descriptors():
@@ -147,6 +157,74 @@ def query_watch():
         out("watch.docked " + signals_line(changed, signals))
         out("watch.again " + signals_line(*watch.check()))
     out("watch.closed=%d" % watch.closed)
+
+
+def query_watch_open():
+    watch = answer("watch", corvane.DockWatch)
+    if watch:
+        watch.close()
+        out("watch.opened=1")
+
+
+def query_close_race(times):
+    """A thread checks a watch while this one closes it: the close waits for the check, and
+    later checks raise ValueError."""
+    for _ in range(times):
+        watch = corvane.DockWatch()
+        started = threading.Event()
+
+        def checking():
+            started.set()
+            try:
+                while True:
+                    watch.check()
+            except ValueError:
+                pass
+
+        thread = threading.Thread(target=checking)
+        thread.start()
+        started.wait()
+        watch.close()
+        thread.join()
+    out("close_race=ok")
+
+
+def error_name(fn):
+    try:
+        fn()
+        return "none"
+    except Exception as error:  # the kind of error is what is printed
+        return type(error).__name__
+
+
+def query_wrong_types():
+    out("wrong.cpu_has_flag(5)=" + error_name(lambda: corvane.cpu_has_flag(5)))
+    out("wrong.cpu_has_flag(None)=" + error_name(lambda: corvane.cpu_has_flag(None)))
+    out("wrong.set_console_sink(5)=" + error_name(lambda: corvane.set_console_sink(5)))
+
+
+def query_readme_watch():
+    """The README's dock watch loop, as it is there, for one turn: it must not raise where the
+    watch has no descriptor (a sandbox)."""
+    readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bindings",
+                          "python", "README.md")
+    with open(readme, encoding="utf-8") as file:
+        text = file.read()
+    start = text.index("```python\nimport selectors")
+    code = text[start + len("```python\n"):text.index("```", start + 3)]
+
+    class OneTurn:
+        turns = 0
+
+        def __bool__(self):
+            OneTurn.turns += 1
+            return OneTurn.turns == 1
+
+    with corvane.DockWatch() as watch:
+        out("readme.fileno=%d" % watch.fileno())
+    exec(code, {"use_layout": lambda docked: out("readme.use_layout=%s" % docked),
+                "running": OneTurn()})
+    out("readme.ran=1")
 
 
 def query_churn(times):
@@ -181,6 +259,20 @@ def query_sink_self():
     out("c.sink_self=%d" % len(texts))
 
 
+def query_report():
+    report = answer("report", corvane.machine_report)
+    if report is not None:
+        out("c.report.json=%d" % report.startswith("{"))
+
+
+def has_flag_nul():
+    """1 or 0 as the binding answers "sse2\\0x", or "error" when it refuses it."""
+    try:
+        return "%d" % corvane.cpu_has_flag("sse2\0x")
+    except ValueError:
+        return "error"
+
+
 QUERIES = {
     "sink-self": query_sink_self,
     "cpu": query_cpu,
@@ -195,7 +287,11 @@ QUERIES = {
     "wine": lambda: out("wine=%d" % corvane.is_wine()),
     "version": lambda: text("c.version", corvane.version()),
     "watch": query_watch,
-    "report": lambda: out("c.report.json=%d" % corvane.machine_report().startswith("{")),
+    "report": query_report,
+    "watch-open": query_watch_open,
+    "wrong-types": query_wrong_types,
+    "readme-watch": query_readme_watch,
+    "has-flag-nul": lambda: out("c.has_flag_nul=" + has_flag_nul()),
 }
 
 
@@ -203,6 +299,8 @@ def run_query(query):
     if query.startswith("has-flag:"):
         name = query[len("has-flag:"):]
         out("c.has_flag.%s=%d" % (name, corvane.cpu_has_flag(name)))
+    elif query.startswith("close-race:"):
+        query_close_race(int(query[len("close-race:"):]))
     elif query.startswith("churn:"):
         query_churn(int(query[len("churn:"):]))
     elif query.startswith("sink:"):

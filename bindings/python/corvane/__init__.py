@@ -11,7 +11,9 @@ package, else by its name (libCorvaneC.so.1, through LD_LIBRARY_PATH and the sys
 path; CorvaneC.dll on Windows). It is loaded at the first call.
 
 Every function may be called from any number of threads once init() has returned. The records
-are frozen dataclasses; text fields are str (UTF-8), 1/0 fields bool, enumerations IntEnum.
+are frozen dataclasses; text fields are str (UTF-8), 1/0 fields bool, enumerations IntEnum. A
+record with text fields says `truncated=True` when the library cut one of them to fit its field
+(CV_TRUNCATED).
 """
 import ctypes
 import enum
@@ -143,6 +145,7 @@ class Cpu:
     flag_count: int
     vendor_id: str
     model_name: str
+    truncated: bool = False  # a text was cut to fit its field
 
 
 @dataclass(frozen=True)
@@ -154,6 +157,7 @@ class OsRelease:
     version_codename: str
     pretty_name: str
     variant_id: str
+    truncated: bool = False  # a text was cut to fit its field
 
 
 @dataclass(frozen=True)
@@ -172,7 +176,9 @@ class DockSignals:
     external_controller_weight: int
     score: int
     threshold: int
-    docked: bool
+    # What is_docked() would answer on this reading; None from a library whose dock signals are
+    # of their first version, which does not fill it.
+    docked: Optional[bool]
 
 
 @dataclass(frozen=True)
@@ -190,6 +196,7 @@ class Hardware:
     panel_width_mm: int
     panel_height_mm: int
     docked: bool
+    truncated: bool = False  # a firmware name was cut to fit its field
 
 
 # ---- the C structs (corvane.h, x86-64 and Windows x64: no padding) --------------------------
@@ -324,12 +331,12 @@ def _text(raw):
 
 
 def _fill(function_name, struct_type):
+    """The filled struct and whether a text was cut (CV_TRUNCATED, which filled everything)."""
     record = struct_type(size=ctypes.sizeof(struct_type))
     status = getattr(_load(), function_name)(ctypes.byref(record))
-    # CV_TRUNCATED filled everything, with a text cut as C cuts it.
     if status not in (Status.OK, Status.TRUNCATED):
         raise CorvaneError(status, function_name)
-    return record
+    return record, status == Status.TRUNCATED
 
 
 # ---- the queries -----------------------------------------------------------------------------
@@ -359,25 +366,26 @@ def is_docked() -> bool:
 
 
 def device() -> Device:
-    c = _fill("cv_get_device", _CDevice)
+    c, _ = _fill("cv_get_device", _CDevice)
     return Device(Platform(c.platform), DeviceKind(c.device), SteamDeckModel(c.steam_deck_model))
 
 
 def battery() -> Battery:
-    c = _fill("cv_get_battery", _CBattery)
+    c, _ = _fill("cv_get_battery", _CBattery)
     return Battery(c.has_battery == 1, c.is_connected_to_ac == 1, c.battery_percent)
 
 
 def cpu() -> Cpu:
-    c = _fill("cv_get_cpu", _CCpu)
+    c, truncated = _fill("cv_get_cpu", _CCpu)
     return Cpu(c.physical_cores, c.logical_cores, c.flag_count, _text(c.vendor_id),
-               _text(c.model_name))
+               _text(c.model_name), truncated)
 
 
 def os_release() -> OsRelease:
-    c = _fill("cv_get_os", _COs)
+    c, truncated = _fill("cv_get_os", _COs)
     return OsRelease(c.version, _text(c.name), _text(c.id), _text(c.version_id),
-                     _text(c.version_codename), _text(c.pretty_name), _text(c.variant_id))
+                     _text(c.version_codename), _text(c.pretty_name), _text(c.variant_id),
+                     truncated)
 
 
 def _signals(c):
@@ -385,27 +393,34 @@ def _signals(c):
     for name in _CRITERIA:
         values[name] = getattr(c, name) == 1
         values[name + "_weight"] = getattr(c, name + "_weight")
-    # A library of the struct's first version fills no `docked` (size 60): it stays False.
-    return DockSignals(score=c.score, threshold=c.threshold, docked=c.docked == 1, **values)
+    # A library of the struct's first version fills no `docked`: its size comes back below 64.
+    docked = c.docked == 1 if c.size >= ctypes.sizeof(_CDockSignals) else None
+    return DockSignals(score=c.score, threshold=c.threshold, docked=docked, **values)
 
 
 def dock_signals() -> DockSignals:
     """The dock score's criteria, read now, silently (also before init(), which raises)."""
-    return _signals(_fill("cv_get_dock_signals", _CDockSignals))
+    return _signals(_fill("cv_get_dock_signals", _CDockSignals)[0])
 
 
 def hardware() -> Hardware:
     """The machine's hardware record; CorvaneError with Status.NOT_IN_LIBRARY from a library
     older than cv_get_hardware()."""
-    c = _fill("cv_get_hardware", _CHardware)
+    c, truncated = _fill("cv_get_hardware", _CHardware)
     return Hardware(FormFactor(c.form_factor), c.known == 1, _text(c.vendor), _text(c.model),
                     c.controller_vendor_id, c.controller_product_id, c.panel_width,
                     c.panel_height, PanelOrientation(c.panel_orientation), c.panel_refresh_hz,
-                    c.panel_width_mm, c.panel_height_mm, c.docked == 1)
+                    c.panel_width_mm, c.panel_height_mm, c.docked == 1, truncated)
 
 
 def cpu_has_flag(name: str) -> bool:
-    """Whether the processor lists the flag word `name` (e.g. "sse2"); False before init()."""
+    """Whether the processor lists the flag word `name` (e.g. "sse2"); False before init().
+    TypeError for a name that is not a str, ValueError for one holding a NUL (C would read only
+    the part before it)."""
+    if not isinstance(name, str):
+        raise TypeError("cpu_has_flag: the flag must be a str, not %s" % type(name).__name__)
+    if "\0" in name:
+        raise ValueError("cpu_has_flag: the flag holds a NUL character")
     return _load().cv_cpu_has_flag(name.encode("utf-8")) == 1
 
 
@@ -439,6 +454,9 @@ def set_console_sink(sink: Optional[Callable[[ConsoleStream, str], None]]) -> No
     standard output and error; None restores those. The sink runs on the querying thread,
     possibly several at once; an exception it raises is printed and dropped. From within a
     sink the call is ignored, as the library ignores it."""
+    if sink is not None and not callable(sink):
+        raise TypeError("set_console_sink: the sink must be callable or None, not %s"
+                        % type(sink).__name__)
     if getattr(_in_sink, "active", False):
         return
     lib = _load()
@@ -471,14 +489,18 @@ class DockWatch:
     display, power or input device's change (or, where it cannot, every 2 seconds).
 
         with corvane.DockWatch() as watch:
-            selector.register(watch, selectors.EVENT_READ)   # fileno() is -1 by the clock
+            if watch.fileno() >= 0:       # -1 where it goes by the clock (a sandbox)
+                selector.register(watch, selectors.EVENT_READ)
             changed, signals = watch.check()
 
-    One watch is used by one thread at a time.
+    One watch is used by one thread at a time; close() may come from any thread, also while
+    another is in check(): it waits for that check to end, and later calls raise ValueError.
     """
 
     def __init__(self):
         self._lib = _load()
+        self._lock = threading.Lock()  # a close never runs during a check or fileno
+        self._handle = None
         handle = ctypes.c_void_p()
         status = self._lib.cv_watch_open(ctypes.byref(handle))
         if status != Status.OK:
@@ -488,27 +510,30 @@ class DockWatch:
     def fileno(self) -> int:
         """A descriptor that becomes readable when an event came; -1 when the watch goes by the
         clock (wait 2 seconds at most then)."""
-        if self._handle is None:
-            raise ValueError("the dock watch is closed")
-        return self._lib.cv_watch_fd(self._handle)
+        with self._lock:
+            if self._handle is None:
+                raise ValueError("the dock watch is closed")
+            return self._lib.cv_watch_fd(self._handle)
 
     def check(self) -> Tuple[bool, DockSignals]:
         """Never blocks: (changed, the latest signals); changed is True when this check read a
         reading that differs from the one before it."""
-        if self._handle is None:
-            raise ValueError("the dock watch is closed")
         signals = _CDockSignals(size=ctypes.sizeof(_CDockSignals))
         changed = ctypes.c_int(0)
-        status = self._lib.cv_watch_check(self._handle, ctypes.byref(signals),
-                                          ctypes.byref(changed))
+        with self._lock:
+            if self._handle is None:
+                raise ValueError("the dock watch is closed")
+            status = self._lib.cv_watch_check(self._handle, ctypes.byref(signals),
+                                              ctypes.byref(changed))
         if status != Status.OK:
             raise CorvaneError(status, "cv_watch_check")
         return changed.value == 1, _signals(signals)
 
     def close(self) -> None:
-        if self._handle is not None:
-            self._lib.cv_watch_close(self._handle)
-            self._handle = None
+        with self._lock:
+            if self._handle is not None:
+                self._lib.cv_watch_close(self._handle)
+                self._handle = None
 
     @property
     def closed(self) -> bool:
@@ -521,5 +546,5 @@ class DockWatch:
         self.close()
 
     def __del__(self):
-        if getattr(self, "_handle", None) is not None:
+        if getattr(self, "_handle", None) is not None and hasattr(self, "_lock"):
             self.close()

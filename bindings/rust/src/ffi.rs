@@ -99,39 +99,32 @@ extern "C" {
     pub fn cv_get_dock_signals(signals: *mut cv_dock_signals) -> i32;
     pub fn cv_cpu_has_flag(flag: *const c_char) -> c_int;
     pub fn cv_cpu_flags(buffer: *mut c_char, size: usize) -> usize;
-    pub fn cv_machine_report(buffer: *mut c_char, size: usize) -> usize;
     pub fn cv_set_console_sink(sink: Option<cv_console_sink>, context: *mut c_void);
-    pub fn cv_watch_open(watch: *mut *mut cv_watch) -> i32;
-    pub fn cv_watch_fd(watch: *const cv_watch) -> c_int;
-    pub fn cv_watch_check(
-        watch: *mut cv_watch,
-        signals: *mut cv_dock_signals,
-        changed: *mut c_int,
-    ) -> i32;
-    pub fn cv_watch_close(watch: *mut cv_watch);
 }
 
+// The functions younger than the first C interface are looked up at run time, so that a program
+// built with this crate starts on a library without them and only those answer "not in this
+// library".
 pub type GetHardware = unsafe extern "C" fn(*mut cv_hardware) -> i32;
+pub type MachineReport = unsafe extern "C" fn(*mut c_char, usize) -> usize;
+pub type WatchOpen = unsafe extern "C" fn(*mut *mut cv_watch) -> i32;
+pub type WatchFd = unsafe extern "C" fn(*const cv_watch) -> c_int;
+pub type WatchCheck = unsafe extern "C" fn(*mut cv_watch, *mut cv_dock_signals, *mut c_int) -> i32;
+pub type WatchClose = unsafe extern "C" fn(*mut cv_watch);
 
-// cv_get_hardware() is newer than the other functions: looked up at run time, so that a library
-// without it still serves the rest. dlsym(RTLD_DEFAULT) finds it in libCorvaneC, which this crate
-// links; on Windows, GetProcAddress in CorvaneC.dll.
+// The address of `name` (NUL-terminated) in libCorvaneC, or null. dlsym(RTLD_DEFAULT) finds it
+// in the library this crate links; on Windows, GetProcAddress in CorvaneC.dll.
 #[cfg(unix)]
-pub fn cv_get_hardware() -> Option<GetHardware> {
+fn address(name: &[u8]) -> *mut c_void {
     extern "C" {
         fn dlsym(handle: *mut c_void, symbol: *const c_char) -> *mut c_void;
     }
     const RTLD_DEFAULT: *mut c_void = std::ptr::null_mut();
-    let address = unsafe { dlsym(RTLD_DEFAULT, b"cv_get_hardware\0".as_ptr() as *const c_char) };
-    if address.is_null() {
-        None
-    } else {
-        Some(unsafe { std::mem::transmute::<*mut c_void, GetHardware>(address) })
-    }
+    unsafe { dlsym(RTLD_DEFAULT, name.as_ptr() as *const c_char) }
 }
 
 #[cfg(windows)]
-pub fn cv_get_hardware() -> Option<GetHardware> {
+fn address(name: &[u8]) -> *mut c_void {
     #[link(name = "kernel32")]
     extern "system" {
         fn GetModuleHandleA(name: *const c_char) -> *mut c_void;
@@ -139,12 +132,31 @@ pub fn cv_get_hardware() -> Option<GetHardware> {
     }
     let module = unsafe { GetModuleHandleA(b"CorvaneC.dll\0".as_ptr() as *const c_char) };
     if module.is_null() {
-        return None;
+        return std::ptr::null_mut();
     }
-    let address = unsafe { GetProcAddress(module, b"cv_get_hardware\0".as_ptr() as *const c_char) };
-    if address.is_null() {
-        None
-    } else {
-        Some(unsafe { std::mem::transmute::<*mut c_void, GetHardware>(address) })
-    }
+    unsafe { GetProcAddress(module, name.as_ptr() as *const c_char) }
+}
+
+macro_rules! at_run_time {
+    ($($function:ident: $type:ty;)+) => {
+        $(
+            pub fn $function() -> Option<$type> {
+                let found = address(concat!(stringify!($function), "\0").as_bytes());
+                if found.is_null() {
+                    None
+                } else {
+                    Some(unsafe { std::mem::transmute::<*mut c_void, $type>(found) })
+                }
+            }
+        )+
+    };
+}
+
+at_run_time! {
+    cv_get_hardware: GetHardware;
+    cv_machine_report: MachineReport;
+    cv_watch_open: WatchOpen;
+    cv_watch_fd: WatchFd;
+    cv_watch_check: WatchCheck;
+    cv_watch_close: WatchClose;
 }

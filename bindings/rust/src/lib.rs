@@ -19,8 +19,12 @@
 //!
 //! The crate links libCorvaneC (`links = "CorvaneC"`): its build script takes the library's
 //! directory from `CORVANE_LIB_DIR`, else from pkg-config (module `CorvaneC`), else the system's
-//! library path. [`hardware`] is looked up at run time, so a program built with this crate also
-//! runs on a library older than `cv_get_hardware()`, where it gives [`Status::NotInLibrary`].
+//! library path. The functions younger than the first C interface ([`hardware`],
+//! [`machine_report`], [`DockWatch`]) are looked up at run time, so a program built with this
+//! crate also starts on an older library, where those give [`Status::NotInLibrary`].
+//!
+//! A record with text fields says `truncated` when the library cut one of them to fit its field
+//! (`CV_TRUNCATED`); the text comes back cut, as C fills it.
 
 use std::ffi::CString;
 use std::fmt;
@@ -156,6 +160,8 @@ pub struct Cpu {
     pub flag_count: i32,
     pub vendor_id: String,
     pub model_name: String,
+    /// A text was cut to fit its field.
+    pub truncated: bool,
 }
 
 /// The os-release file's fields; an empty text means the key was absent or empty.
@@ -168,6 +174,8 @@ pub struct OsRelease {
     pub version_codename: String,
     pub pretty_name: String,
     pub variant_id: String,
+    /// A text was cut to fit its field.
+    pub truncated: bool,
 }
 
 /// The dock score's six criteria with their weights, then the judgement.
@@ -187,9 +195,9 @@ pub struct DockSignals {
     pub external_controller_weight: i32,
     pub score: i32,
     pub threshold: i32,
-    /// What [`is_docked`] would answer on this reading (false from a library of the struct's
-    /// first version, which does not fill it).
-    pub docked: bool,
+    /// What [`is_docked`] would answer on this reading; `None` from a library whose dock signals
+    /// are of their first version, which does not fill it.
+    pub docked: Option<bool>,
 }
 
 /// The machine's hardware record.
@@ -208,6 +216,8 @@ pub struct Hardware {
     pub panel_width_mm: i32,
     pub panel_height_mm: i32,
     pub docked: bool,
+    /// A firmware name was cut to fit its field.
+    pub truncated: bool,
 }
 
 fn text(field: &[c_char]) -> String {
@@ -215,12 +225,13 @@ fn text(field: &[c_char]) -> String {
     String::from_utf8_lossy(&bytes).into_owned()
 }
 
-// A record filled by `fill`, with `size` set to the struct's size here. CV_TRUNCATED filled
-// everything, with a text cut as C cuts it.
-fn filled<T: ffi::Sized>(fill: unsafe extern "C" fn(*mut T) -> i32) -> Result<T, Status> {
+// A record filled by `fill`, with `size` set to the struct's size here, and whether a text was
+// cut (CV_TRUNCATED, which filled everything).
+fn filled<T: ffi::Sized>(fill: unsafe extern "C" fn(*mut T) -> i32) -> Result<(T, bool), Status> {
     let mut record = T::new();
     match unsafe { fill(&mut record) } {
-        ffi::CV_OK | ffi::CV_TRUNCATED => Ok(record),
+        ffi::CV_OK => Ok((record, false)),
+        ffi::CV_TRUNCATED => Ok((record, true)),
         status => Err(Status::from_c(status)),
     }
 }
@@ -252,7 +263,7 @@ pub fn is_docked() -> bool {
 }
 
 pub fn device() -> Result<Device, Status> {
-    let c = filled(ffi::cv_get_device)?;
+    let (c, _) = filled(ffi::cv_get_device)?;
     Ok(Device {
         platform: Platform::from_c(c.platform),
         device: DeviceKind::from_c(c.device),
@@ -261,7 +272,7 @@ pub fn device() -> Result<Device, Status> {
 }
 
 pub fn battery() -> Result<Battery, Status> {
-    let c = filled(ffi::cv_get_battery)?;
+    let (c, _) = filled(ffi::cv_get_battery)?;
     Ok(Battery {
         has_battery: c.has_battery == 1,
         is_connected_to_ac: c.is_connected_to_ac == 1,
@@ -270,18 +281,19 @@ pub fn battery() -> Result<Battery, Status> {
 }
 
 pub fn cpu() -> Result<Cpu, Status> {
-    let c = filled(ffi::cv_get_cpu)?;
+    let (c, truncated) = filled(ffi::cv_get_cpu)?;
     Ok(Cpu {
         physical_cores: c.physical_cores,
         logical_cores: c.logical_cores,
         flag_count: c.flag_count,
         vendor_id: text(&c.vendor_id),
         model_name: text(&c.model_name),
+        truncated,
     })
 }
 
 pub fn os_release() -> Result<OsRelease, Status> {
-    let c = filled(ffi::cv_get_os)?;
+    let (c, truncated) = filled(ffi::cv_get_os)?;
     Ok(OsRelease {
         version: c.version,
         name: text(&c.name),
@@ -290,6 +302,7 @@ pub fn os_release() -> Result<OsRelease, Status> {
         version_codename: text(&c.version_codename),
         pretty_name: text(&c.pretty_name),
         variant_id: text(&c.variant_id),
+        truncated,
     })
 }
 
@@ -309,19 +322,24 @@ fn signals(c: &ffi::cv_dock_signals) -> DockSignals {
         external_controller_weight: c.external_controller_weight,
         score: c.score,
         threshold: c.threshold,
-        docked: c.docked == 1,
+        // A library of the struct's first version gives back its smaller size.
+        docked: if c.size as usize >= std::mem::size_of::<ffi::cv_dock_signals>() {
+            Some(c.docked == 1)
+        } else {
+            None
+        },
     }
 }
 
 /// The dock score's criteria, read now, silently.
 pub fn dock_signals() -> Result<DockSignals, Status> {
-    Ok(signals(&filled(ffi::cv_get_dock_signals)?))
+    Ok(signals(&filled(ffi::cv_get_dock_signals)?.0))
 }
 
 /// The hardware record; [`Status::NotInLibrary`] from a library older than `cv_get_hardware()`.
 pub fn hardware() -> Result<Hardware, Status> {
     let fill = ffi::cv_get_hardware().ok_or(Status::NotInLibrary)?;
-    let c = filled(fill)?;
+    let (c, truncated) = filled(fill)?;
     Ok(Hardware {
         form_factor: FormFactor::from_c(c.form_factor),
         known: c.known == 1,
@@ -336,6 +354,7 @@ pub fn hardware() -> Result<Hardware, Status> {
         panel_width_mm: c.panel_width_mm,
         panel_height_mm: c.panel_height_mm,
         docked: c.docked == 1,
+        truncated,
     })
 }
 
@@ -370,9 +389,11 @@ pub fn cpu_flags() -> Vec<String> {
     sized_text(ffi::cv_cpu_flags, 4096).split_whitespace().map(str::to_owned).collect()
 }
 
-/// The machine report, a JSON text; empty before [`init`].
-pub fn machine_report() -> String {
-    sized_text(ffi::cv_machine_report, 1 << 16)
+/// The machine report, a JSON text; empty before [`init`]; [`Status::NotInLibrary`] from a
+/// library older than `cv_machine_report()`.
+pub fn machine_report() -> Result<String, Status> {
+    let report = ffi::cv_machine_report().ok_or(Status::NotInLibrary)?;
+    Ok(sized_text(report, 1 << 16))
 }
 
 type Sink = Box<dyn Fn(ConsoleStream, &str) + Send + Sync + 'static>;
@@ -432,6 +453,9 @@ pub fn clear_console_sink() {
 #[derive(Debug)]
 pub struct DockWatch {
     handle: *mut ffi::cv_watch,
+    fd: ffi::WatchFd,
+    check: ffi::WatchCheck,
+    close: ffi::WatchClose,
 }
 
 // One watch is used by one thread at a time: `check` takes `&mut self`; `fd` only reads.
@@ -439,18 +463,28 @@ unsafe impl Send for DockWatch {}
 unsafe impl Sync for DockWatch {}
 
 impl DockWatch {
-    /// Opens a watch (after [`init`]), with one reading made now.
+    /// Opens a watch (after [`init`]), with one reading made now; [`Status::NotInLibrary`] from a
+    /// library older than the watch.
     pub fn open() -> Result<DockWatch, Status> {
+        let (open, fd, check, close) = match (
+            ffi::cv_watch_open(),
+            ffi::cv_watch_fd(),
+            ffi::cv_watch_check(),
+            ffi::cv_watch_close(),
+        ) {
+            (Some(open), Some(fd), Some(check), Some(close)) => (open, fd, check, close),
+            _ => return Err(Status::NotInLibrary),
+        };
         let mut handle = std::ptr::null_mut();
-        match unsafe { ffi::cv_watch_open(&mut handle) } {
-            ffi::CV_OK => Ok(DockWatch { handle }),
+        match unsafe { open(&mut handle) } {
+            ffi::CV_OK => Ok(DockWatch { handle, fd, check, close }),
             status => Err(Status::from_c(status)),
         }
     }
 
     /// A descriptor that becomes readable when an event came; -1 when the watch goes by the clock.
     pub fn fd(&self) -> c_int {
-        unsafe { ffi::cv_watch_fd(self.handle) }
+        unsafe { (self.fd)(self.handle) }
     }
 
     /// The latest signals, and whether this check read a new reading that differs from the one
@@ -458,7 +492,7 @@ impl DockWatch {
     pub fn check(&mut self) -> Result<(bool, DockSignals), Status> {
         let mut record = <ffi::cv_dock_signals as ffi::Sized>::new();
         let mut changed: c_int = 0;
-        match unsafe { ffi::cv_watch_check(self.handle, &mut record, &mut changed) } {
+        match unsafe { (self.check)(self.handle, &mut record, &mut changed) } {
             ffi::CV_OK => Ok((changed == 1, signals(&record))),
             status => Err(Status::from_c(status)),
         }
@@ -474,7 +508,7 @@ impl std::os::unix::io::AsRawFd for DockWatch {
 
 impl Drop for DockWatch {
     fn drop(&mut self) {
-        unsafe { ffi::cv_watch_close(self.handle) };
+        unsafe { (self.close)(self.handle) };
     }
 }
 

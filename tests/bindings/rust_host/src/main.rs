@@ -41,6 +41,13 @@ fn n(flag: bool) -> i32 {
     flag as i32
 }
 
+// The line corvane-c-host's CV_TRUNCATED status stands for.
+fn truncated(query: &str, truncated: bool) {
+    if truncated {
+        line(format!("c.{}.truncated=1", query));
+    }
+}
+
 fn answer<T>(query: &str, result: Result<T, Status>) -> Option<T> {
     match result {
         Ok(value) => Some(value),
@@ -62,7 +69,7 @@ fn upper(name: String) -> String {
 }
 
 fn signals_line(changed: bool, s: &DockSignals) -> String {
-    format!("changed={} docked={} score={}", n(changed), n(s.docked), s.score)
+    format!("changed={} docked={} score={}", n(changed), n(s.docked == Some(true)), s.score)
 }
 
 fn open_descriptors() -> usize {
@@ -147,6 +154,7 @@ fn run_query(query: &str) -> bool {
                     line(format!("cpu.physical_cores={}", cpu.physical_cores));
                     line(format!("cpu.logical_cores={}", cpu.logical_cores));
                     line(format!("cpu.flag_count={}", cpu.flag_count));
+                    truncated("cpu", cpu.truncated);
                 }
             }
             "flags" => {
@@ -176,6 +184,7 @@ fn run_query(query: &str) -> bool {
                     text("os.version_codename", &os.version_codename);
                     text("os.pretty_name", &os.pretty_name);
                     text("os.variant_id", &os.variant_id);
+                    truncated("os", os.truncated);
                 }
             }
             "battery" => {
@@ -204,7 +213,10 @@ fn run_query(query: &str) -> bool {
                     ));
                     line(format!("c.criteria.score={}", s.score));
                     line(format!("c.criteria.threshold={}", s.threshold));
-                    line(format!("c.criteria.docked={}", n(s.docked)));
+                    line(match s.docked {
+                        Some(docked) => format!("c.criteria.docked={}", n(docked)),
+                        None => "c.criteria.docked=null".into(),
+                    });
                 }
             }
             "hardware" => {
@@ -226,6 +238,7 @@ fn run_query(query: &str) -> bool {
                     ] {
                         line(format!("hardware.{}={}", key, value));
                     }
+                    truncated("hardware", h.truncated);
                 }
             }
             "docked" => line(format!("docked={}", n(corvane::is_docked()))),
@@ -233,8 +246,17 @@ fn run_query(query: &str) -> bool {
             "wine" => line(format!("wine={}", n(corvane::is_wine()))),
             "version" => text("c.version", corvane::version()),
             "report" => {
-                line(format!("c.report.json={}", n(corvane::machine_report().starts_with('{'))))
+                if let Some(report) = answer("report", corvane::machine_report()) {
+                    line(format!("c.report.json={}", n(report.starts_with('{'))));
+                }
             }
+            "watch-open" => {
+                if let Some(watch) = answer("watch", DockWatch::open()) {
+                    drop(watch);
+                    line("watch.opened=1".into());
+                }
+            }
+            "has-flag-nul" => line(format!("c.has_flag_nul={}", n(corvane::cpu_has_flag("sse2\0x")))),
             "watch" => watch(),
             "threads" => threads(),
             "sink-self" => {
