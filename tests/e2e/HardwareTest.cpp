@@ -33,9 +33,10 @@ std::string hex_ids(unsigned vendor, unsigned product) {
 // The record's lines as the host prints them.
 std::vector<std::string> record_lines(const Machine& m, Situation s) {
     const bool handheld = std::string(m.form_factor) == "HANDHELD";
+    const bool known = handheld || std::string(m.form_factor) == "CONSOLE";
     return {
         std::string("hardware.form_factor=") + m.form_factor,
-        std::string("hardware.known=") + (handheld ? "1" : "0"),
+        std::string("hardware.known=") + (known ? "1" : "0"),
         std::string("hardware.vendor=") + m.vendor_name,
         std::string("hardware.model=") + m.model_name,
         "hardware.controller=" + (handheld ? hex_ids(m.vendor, m.product) : "0000:0000"),
