@@ -12,6 +12,8 @@ namespace CorvaneLib {
 namespace {
 
 const std::uint16_t BUS_USB = 0x03;
+const std::uint16_t VENDOR_VALVE = 0x28de;
+const std::uint16_t PRODUCT_STEAM_DECK = 0x1205;
 
 }  // namespace
 
@@ -46,6 +48,10 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
             }
             continue;
         }
+        // The Steam Deck's controller ids off a Deck are InputPlumber's
+        // emulated Deck pad (on a uhid path), never the player's: the dock
+        // criteria never count them either.
+        if (device.vendor == VENDOR_VALVE && device.product == PRODUCT_STEAM_DECK) continue;
         inputs.external.keyboard |= device.keyboard;
         inputs.external.mouse |= device.mouse;
         inputs.external.controller |= device.controller;

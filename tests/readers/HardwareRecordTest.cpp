@@ -237,7 +237,9 @@ TEST(HardwareInputs, SteamControllersExternalVirtualPadsNowhere) {
             EXPECT_EQ(inputs.external.controller, c.external);
             EXPECT_EQ(inputs.vendor, 0);
         }
-        for (unsigned product : {0x11ffu, 0x12f0u, 0x12fau, 0x12fdu, 0x12ffu}) {
+        // InputPlumber's pads, its emulated Steam Deck's among them (off a Deck).
+        for (unsigned product : {0x11ffu, 0x12f0u, 0x12fau, 0x12fdu, 0x12ffu, 0x1205u}) {
+            if (row == deck && product == 0x1205u) continue;
             SCOPED_TRACE(product);
             const Hardware::Inputs inputs = Hardware::judge_inputs(
                 {usb(0x28de, product, true), usb(0x28de, product, false, true)}, row);
