@@ -36,6 +36,7 @@ static_assert(sizeof(cv_dock_signals) == CV_DOCK_SIGNALS_SIZE_V2, "cv_dock_signa
 static_assert(sizeof(cv_hardware) == CV_HARDWARE_SIZE_V1, "cv_hardware version 1 layout");
 static_assert(CV_FORM_HANDHELD == static_cast<int>(EFormFactor::HANDHELD), "EFormFactor");
 static_assert(CV_FORM_LAPTOP == static_cast<int>(EFormFactor::LAPTOP), "EFormFactor");
+static_assert(CV_FORM_CONSOLE == static_cast<int>(EFormFactor::CONSOLE), "EFormFactor");
 static_assert(CV_PANEL_NONE == static_cast<int>(EPanelOrientation::NONE), "EPanelOrientation");
 static_assert(CV_PANEL_RIGHT_UP == static_cast<int>(EPanelOrientation::RIGHT_UP),
               "EPanelOrientation");

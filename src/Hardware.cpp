@@ -12,6 +12,8 @@ namespace CorvaneLib {
 namespace {
 
 const std::uint16_t BUS_USB = 0x03;
+const std::uint16_t VENDOR_VALVE = 0x28de;
+const std::uint16_t PRODUCT_STEAM_DECK = 0x1205;
 
 }  // namespace
 
@@ -21,7 +23,11 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
     Inputs inputs;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const InputDevice& device = devices[i];
-        if (device.virtual_device) continue;
+        // The pads handheld daemons make are software, whatever their bus.
+        if (device.virtual_device ||
+            InputDevicesReader::is_virtual_pad(device.vendor, device.product)) {
+            continue;
+        }
         bool built_in = row != nullptr && device.bus == BUS_USB &&
                         HandheldTable::is_built_in(*row, device.vendor, device.product);
         // Of shared ids, the first device with them. Devices that software
@@ -42,7 +48,10 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
             }
             continue;
         }
-        if (InputDevicesReader::is_steam_input_pad(device.vendor, device.product)) continue;
+        // The Steam Deck's controller ids off a Deck are InputPlumber's
+        // emulated Deck pad (on a uhid path), never the player's: the dock
+        // criteria never count them either.
+        if (device.vendor == VENDOR_VALVE && device.product == PRODUCT_STEAM_DECK) continue;
         inputs.external.keyboard |= device.keyboard;
         inputs.external.mouse |= device.mouse;
         inputs.external.controller |= device.controller;
@@ -59,9 +68,13 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
         row = HandheldTable::steam_deck(device->steam_deck_model);
     }
     if (row == nullptr) row = HandheldTable::match(facts.firmware);
+    if (row == nullptr) {
+        const bool battery_less = device != nullptr && device->device == EDevice::DESKTOP;
+        row = HandheldTable::valve_console(facts.firmware, !battery_less);
+    }
 
     if (row != nullptr) {
-        record.form_factor = EFormFactor::HANDHELD;
+        record.form_factor = row->form_factor;
         record.known = true;
         record.vendor = FString(std::string_view(row->vendor));
         record.model = FString(std::string_view(row->model));
@@ -97,7 +110,8 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
         record.panel_refresh_hz = facts.panel.edid.refresh_hz;
     }
 
-    if (row != nullptr) {
+    // A console has no panel or controller of its own to be docked from.
+    if (row != nullptr && row->form_factor != EFormFactor::CONSOLE) {
         bool holds[DOCK_CRITERION_COUNT] = {};
         holds[static_cast<std::size_t>(EDockCriterion::CHARGING)] = charging;
         holds[static_cast<std::size_t>(EDockCriterion::EXTERNAL_MONITOR)] =

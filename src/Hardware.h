@@ -23,7 +23,8 @@ struct Inputs {
 // A device on USB with the row's ids is built in, its keyboard and mouse
 // interfaces too; of ids that external pads share, only the first device
 // with them (devices software made left out). The external ones are the others on USB or Bluetooth, neither
-// made by software nor Steam Input's pads. Without a row nothing is built in.
+// made by software nor a handheld daemon's virtual pad (nor, off a Deck, the Deck's
+// controller ids, which InputPlumber's emulated Deck pad has). Without a row nothing is built in.
 Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel* row);
 
 // The record of a machine that get_device() calls `device` (null: not

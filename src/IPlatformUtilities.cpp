@@ -11,6 +11,7 @@
 #include "DockCriteria.h"
 #include "LibraryPlatform.h"
 #include "Platform/DmiReader.h"
+#include "Platform/HandheldTable.h"
 #include "Platform/WineCheck.h"
 #include "Platform/WineUtilities.h"
 #include "Utilities.h"
@@ -20,7 +21,9 @@ namespace CorvaneLib {
 namespace {
 // SteamOS also runs on other handhelds and on PCs, with the same variant. A
 // Steam Deck has a battery, and its firmware names Valve; firmware that
-// cannot be read is no evidence against it.
+// cannot be read is no evidence against it. Valve makes other machines: one
+// whose firmware names a product is a Deck only when it names a Deck's
+// (Jupiter, Galileo).
 bool could_be_a_steam_deck(IPlatformUtilities& platform, const FDevice& device) {
     if (device.device == EDevice::DESKTOP) return false;
     // Windows itself reads the path on its current drive, as a host's own
@@ -28,7 +31,12 @@ bool could_be_a_steam_deck(IPlatformUtilities& platform, const FDevice& device) 
     LibraryPlatform* own = library_part(platform);
     const std::string* root = own != nullptr ? own->linux_root() : nullptr;
     const std::string vendor_root = root != nullptr ? *root : WineCheck::files_root();
-    return DmiReader::read_vendor(vendor_root) != FirmwareVendor::OTHER;
+    const FirmwareVendor vendor = DmiReader::read_vendor(vendor_root);
+    if (vendor != FirmwareVendor::VALVE) return vendor == FirmwareVendor::UNREADABLE;
+    const FirmwareStrings firmware = DmiReader::read_strings(vendor_root);
+    if (firmware.product_name.empty()) return true;
+    const HandheldModel* row = HandheldTable::match(firmware);
+    return row != nullptr && row->steam_deck != ESteamDeck::NONE;
 }
 
 // The Steam Deck's processor models, by their lower-cased names.

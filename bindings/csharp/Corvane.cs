@@ -30,7 +30,7 @@ public enum SteamDeckModel {
     Apu0932 = 3   // OLED model
 }
 
-public enum FormFactor { Unknown = 0, Desktop = 1, Laptop = 2, Handheld = 3 }
+public enum FormFactor { Unknown = 0, Desktop = 1, Laptop = 2, Handheld = 3, Console = 4 }
 
 public enum PanelOrientation { None = -1, Normal = 0, BottomUp = 1, LeftUp = 2, RightUp = 3 }
 

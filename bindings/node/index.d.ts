@@ -6,7 +6,7 @@ export declare const Status: Readonly<{
 export declare const Platform: Readonly<{ UNKNOWN: 0; OTHER: 1; LINUX: 2 }>;
 export declare const DeviceKind: Readonly<{ UNKNOWN: 0; DESKTOP: 1; LAPTOP: 2; STEAM_DECK: 4 }>;
 export declare const SteamDeckModel: Readonly<{ NONE: 0; UNKNOWN: 1; APU_0405: 2; APU_0932: 3 }>;
-export declare const FormFactor: Readonly<{ UNKNOWN: 0; DESKTOP: 1; LAPTOP: 2; HANDHELD: 3 }>;
+export declare const FormFactor: Readonly<{ UNKNOWN: 0; DESKTOP: 1; LAPTOP: 2; HANDHELD: 3; CONSOLE: 4 }>;
 export declare const PanelOrientation: Readonly<{
   NONE: -1; NORMAL: 0; BOTTOM_UP: 1; LEFT_UP: 2; RIGHT_UP: 3;
 }>;

@@ -27,7 +27,7 @@ const Status = Object.freeze({
 const Platform = Object.freeze({ UNKNOWN: 0, OTHER: 1, LINUX: 2 });
 const DeviceKind = Object.freeze({ UNKNOWN: 0, DESKTOP: 1, LAPTOP: 2, STEAM_DECK: 4 });
 const SteamDeckModel = Object.freeze({ NONE: 0, UNKNOWN: 1, APU_0405: 2, APU_0932: 3 });
-const FormFactor = Object.freeze({ UNKNOWN: 0, DESKTOP: 1, LAPTOP: 2, HANDHELD: 3 });
+const FormFactor = Object.freeze({ UNKNOWN: 0, DESKTOP: 1, LAPTOP: 2, HANDHELD: 3, CONSOLE: 4 });
 const PanelOrientation = Object.freeze({
   NONE: -1, NORMAL: 0, BOTTOM_UP: 1, LEFT_UP: 2, RIGHT_UP: 3,
 });

@@ -108,8 +108,10 @@ CORVANE_API FDockSignals* get_dock_signals();
 // models of GPD, AYANEO and OneXPlayer) is HANDHELD, with the table's maker
 // and model names, found by get_device_info()'s Steam Deck rules or else by
 // the firmware's names ("/sys/class/dmi/id/sys_vendor", "product_name",
-// "board_vendor", "board_name"); any other machine is get_device_info()'s
-// DESKTOP or LAPTOP, with the firmware's sys_vendor and product_name. Then
+// "board_vendor", "board_name"); the Steam Machine (firmware that says
+// Valve, no Deck's, no battery) is CONSOLE, never docked; any other machine
+// is get_device_info()'s DESKTOP or LAPTOP, with the firmware's sys_vendor
+// and product_name. Then
 // the built-in controller's USB ids ("/proc/bus/input/devices"), the
 // built-in panel (the connected eDP, DSI or LVDS connector of
 // "/sys/class/drm": its "modes" and "edid") as held, and the dock judgement
@@ -128,8 +130,10 @@ CORVANE_API FCPUInfo* get_cpu_info();
 // Returns a new FDevice (caller deletes): platform, desktop/laptop by the
 // battery, Steam Deck by the processor model name or else by SteamOS's
 // "steamdeck" variant on a machine with a battery and Valve's (or unreadable)
-// firmware. Reads the battery files, "/proc/cpuinfo" and, when the processor
-// does not tell, the os-release file and "/sys/class/dmi/id/sys_vendor";
+// firmware that names no product other than a Deck's ("Jupiter", "Galileo").
+// Reads the battery files, "/proc/cpuinfo" and, when the processor does not
+// tell, the os-release file and "/sys/class/dmi/id/sys_vendor" (on Valve's
+// firmware its other names too);
 // writes what those readers
 // write, plus "Steam Deck detected by CPU model name: <name>.\n" or
 // "Steam Deck OS detected but model is unknown.\n" on a Steam Deck.

@@ -12,6 +12,7 @@ enum class EFormFactor : std::uint8_t {
     DESKTOP = 1,   // no handheld, and get_device_info() says DESKTOP
     LAPTOP = 2,    // no handheld, and get_device_info() says LAPTOP
     HANDHELD = 3,  // a model of the library's table of handhelds (a Steam Deck among them)
+    CONSOLE = 4,   // a living-room machine of the table, played with a controller at a TV
 };
 
 // How the built-in panel is mounted, as the kernel's "panel orientation"
@@ -35,6 +36,8 @@ constexpr const char* to_string(EFormFactor form) {
             return "LAPTOP";
         case EFormFactor::HANDHELD:
             return "HANDHELD";
+        case EFormFactor::CONSOLE:
+            return "CONSOLE";
     }
     return "";
 }

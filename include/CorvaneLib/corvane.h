@@ -153,7 +153,7 @@ typedef struct cv_dock_signals {
 } cv_dock_signals;
 
 /* cv_hardware.form_factor, as CorvaneLib::EFormFactor. */
-enum { CV_FORM_UNKNOWN = 0, CV_FORM_DESKTOP = 1, CV_FORM_LAPTOP = 2, CV_FORM_HANDHELD = 3 };
+enum { CV_FORM_UNKNOWN = 0, CV_FORM_DESKTOP = 1, CV_FORM_LAPTOP = 2, CV_FORM_HANDHELD = 3, CV_FORM_CONSOLE = 4 };
 
 /* how the built-in panel is mounted, as the kernel's "panel orientation" property */
 enum { CV_PANEL_NONE = -1, CV_PANEL_NORMAL = 0, CV_PANEL_BOTTOM_UP = 1, CV_PANEL_LEFT_UP = 2, CV_PANEL_RIGHT_UP = 3 };

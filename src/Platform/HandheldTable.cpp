@@ -59,6 +59,11 @@ const HandheldModel ROWS[] = {
      {{0x28de, 0x1205, 0x1205}}, {{800, 1280, O::RIGHT_UP}}, D::APU_0932},
     {"Valve", "Steam Deck", {}, {{0x28de, 0x1205, 0x1205}}, {{800, 1280, O::RIGHT_UP}},
      D::UNKNOWN},
+    // The Steam Machine ("Fremont"): no public source (the kernel, SDL,
+    // gamescope, InputPlumber, hhd, Jovian-NixOS's steammachine modules)
+    // gives its firmware's product name, so it is found by valve_console().
+    // Its controllers are external ones; no panel.
+    {"Valve", "Steam Machine", {}, {}, {}, D::NONE, EFormFactor::CONSOLE},
 
     // Lenovo. The Legion Go: InputPlumber 50-legion_go.yaml, hhd
     // legion_go/__init__.py (its controller in its four modes); kernel
@@ -466,6 +471,15 @@ const HandheldModel* HandheldTable::match(const FirmwareStrings& firmware) {
         }
     }
     return best;
+}
+
+const HandheldModel* HandheldTable::valve_console(const FirmwareStrings& firmware,
+                                                  bool has_battery) {
+    if (has_battery || firmware.sys_vendor != "Valve" || match(firmware) != nullptr) return nullptr;
+    for (const HandheldModel& row : ROWS) {
+        if (row.form_factor == EFormFactor::CONSOLE) return &row;
+    }
+    return nullptr;
 }
 
 const HandheldModel* HandheldTable::steam_deck(ESteamDeck model) {

@@ -66,6 +66,9 @@ struct HandheldModel {
     // size is mounted NORMAL.
     PanelQuirk panels[2];
     ESteamDeck steam_deck;  // the Steam Deck model the row stands for, else NONE
+    // HANDHELD, or CONSOLE for a machine without a panel or controller of
+    // its own, played at a TV.
+    EFormFactor form_factor = EFormFactor::HANDHELD;
 };
 
 // The table of handhelds (HandheldTable.cpp): adding a model is adding a row.
@@ -76,6 +79,11 @@ public:
     // the longer (a whole string beats a substring of it), then the earlier
     // row. Null for none.
     static const HandheldModel* match(const FirmwareStrings& firmware);
+
+    // The Steam Machine's row for a machine whose firmware says Valve made
+    // it (sys_vendor "Valve"), that no row matches (neither a Jupiter nor a
+    // Galileo) and that has no battery; null for any other.
+    static const HandheldModel* valve_console(const FirmwareStrings& firmware, bool has_battery);
 
     // The Steam Deck row of `model` (APU_0405, APU_0932, UNKNOWN); null for NONE.
     static const HandheldModel* steam_deck(ESteamDeck model);

@@ -36,6 +36,15 @@ const unsigned VENDOR_VALVE = 0x28de;
 const unsigned PRODUCT_STEAM_DECK = 0x1205;
 // The pads Steam Input makes ("Microsoft X-Box 360 pad N").
 const unsigned PRODUCT_STEAM_VIRTUAL_PAD = 0x11ff;
+// The pads InputPlumber makes (its src/drivers/steam_deck/mod.rs): a generic
+// one, and one per handheld it emulates.
+const unsigned PRODUCT_INPUTPLUMBER_PAD = 0x12f0;
+const unsigned PRODUCT_INPUTPLUMBER_FIRST = 0x12fa, PRODUCT_INPUTPLUMBER_LAST = 0x12ff;
+
+// The Steam Controllers themselves, without their receivers: the kernel's
+// drivers/hid/hid-ids.h (1102, 1302 and 1303 of 1102-1305), SDL's
+// src/joystick/controller_list.h (1106 on Bluetooth).
+const unsigned STEAM_CONTROLLERS[] = {0x1102, 0x1106, 0x1302, 0x1303};
 
 // Devices made by software (uinput). Bluetooth LE devices sit under
 // /devices/virtual/misc/uhid/ and are real.
@@ -62,6 +71,7 @@ inline bool starts_with(std::string_view text, std::string_view prefix) {
 // its field empty.
 struct Device {
     bool external_id = false;  // an "I:" line of a device that could be external
+    unsigned vendor = 0, product = 0;
     std::string_view sysfs;
     std::string_view ev, key, rel, abs, prop;
 };
@@ -80,9 +90,10 @@ bool parse_id_field(const char* digits, unsigned& value) {
 // "Bus=0003 Vendor=046d Product=c52b Version=0111": the kernel's layout, read
 // at its fixed places; any other layout is no id at all. True when the line
 // has that layout and names a device that could be external: on USB or
-// Bluetooth, and neither the Steam Deck's own controls nor Steam Input's
-// pads. The bus is read first: most devices are the machine's own.
-bool is_external_id(std::string_view fields) {
+// Bluetooth, and neither the Steam Deck's own controls nor a daemon's
+// virtual pad; its ids into `vendor` and `product`. The bus is read first:
+// most devices are the machine's own.
+bool is_external_id(std::string_view fields, unsigned& vendor, unsigned& product) {
     const std::size_t length = std::string_view("Bus=0003 Vendor=046d Product=c52b").size();
     if (fields.size() < length || (fields.size() > length && !is_blank(fields[length]))) {
         return false;
@@ -90,15 +101,13 @@ bool is_external_id(std::string_view fields) {
     unsigned bus = 0;
     if (fields.compare(0, 4, "Bus=") != 0 || !parse_id_field(fields.data() + 4, bus)) return false;
     if (bus != BUS_USB && bus != BUS_BLUETOOTH) return false;
-    unsigned vendor = 0;
-    unsigned product = 0;
     if (fields.compare(8, 8, " Vendor=") != 0 || fields.compare(20, 9, " Product=") != 0 ||
         !parse_id_field(fields.data() + 16, vendor) ||
         !parse_id_field(fields.data() + 29, product)) {
         return false;
     }
     return !(vendor == VENDOR_VALVE && product == PRODUCT_STEAM_DECK) &&
-           !InputDevicesReader::is_steam_input_pad(vendor, product);
+           !InputDevicesReader::is_virtual_pad(vendor, product);
 }
 
 bool is_external(const Device& device) {
@@ -107,8 +116,9 @@ bool is_external(const Device& device) {
 
 void classify(const Device& device, InputPeripherals& found) {
     if (!is_external(device)) return;
-    const InputPeripherals kinds =
+    InputPeripherals kinds =
         InputDevicesReader::kinds(device.ev, device.key, device.rel, device.abs, device.prop);
+    kinds.controller |= InputDevicesReader::is_steam_controller(device.vendor, device.product);
     found.keyboard |= kinds.keyboard;
     found.mouse |= kinds.mouse;
     found.controller |= kinds.controller;
@@ -266,7 +276,8 @@ InputPeripherals InputDevicesReader::parse(std::string_view text) {
         // another one begins the next block.
         Device device;
         if (is_id_line(line))
-            device.external_id = is_external_id(strip_leading_blanks(line.substr(2)));
+            device.external_id =
+                is_external_id(strip_leading_blanks(line.substr(2)), device.vendor, device.product);
         if (!device.external_id) {
             text.remove_prefix(find_block_end(text));
             continue;
@@ -337,7 +348,7 @@ void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputD
             kinds(bitmaps.ev, bitmaps.key, bitmaps.rel, bitmaps.abs, bitmaps.prop);
         device.keyboard = found.keyboard;
         device.mouse = found.mouse;
-        device.controller = found.controller;
+        device.controller = found.controller || is_steam_controller(device.vendor, device.product);
         device.virtual_device = bitmaps.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) == 0;
         if (device.bus == BUS_USB || device.bus == BUS_BLUETOOTH) devices.push_back(device);
         in_block = false;
@@ -376,8 +387,18 @@ void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputD
     finish();
 }
 
-bool InputDevicesReader::is_steam_input_pad(unsigned vendor, unsigned product) {
-    return vendor == VENDOR_VALVE && product == PRODUCT_STEAM_VIRTUAL_PAD;
+bool InputDevicesReader::is_virtual_pad(unsigned vendor, unsigned product) {
+    return vendor == VENDOR_VALVE &&
+           (product == PRODUCT_STEAM_VIRTUAL_PAD || product == PRODUCT_INPUTPLUMBER_PAD ||
+            (product >= PRODUCT_INPUTPLUMBER_FIRST && product <= PRODUCT_INPUTPLUMBER_LAST));
+}
+
+bool InputDevicesReader::is_steam_controller(unsigned vendor, unsigned product) {
+    if (vendor != VENDOR_VALVE) return false;
+    for (const unsigned id : STEAM_CONTROLLERS) {
+        if (id == product) return true;
+    }
+    return false;
 }
 
 }  // namespace CorvaneLib

@@ -50,9 +50,18 @@ public:
     // readable "I:" line is left out.
     static void parse_devices(std::string_view text, std::vector<InputDevice>& devices);
 
-    // Steam Input's virtual pads (USB 28de:11ff, "Microsoft X-Box 360 pad N"),
-    // which are never a controller of the player's.
-    static bool is_steam_input_pad(unsigned vendor, unsigned product);
+    // The virtual pads the handheld daemons make, which are never a
+    // controller of the player's: Steam Input's (USB 28de:11ff, "Microsoft
+    // X-Box 360 pad N") and InputPlumber's (28de:12f0 and 28de:12fa-12ff).
+    static bool is_virtual_pad(unsigned vendor, unsigned product);
+
+    // Valve's Steam Controllers, the 2015 one (28de:1102 wired, 1106
+    // Bluetooth) and the new one (1302 wired, 1303 Bluetooth): a game
+    // controller whatever their interfaces say (in lizard mode only a
+    // keyboard and a mouse show). Their receivers (1142; 1304 and 1305) are
+    // not: their interfaces are there without a controller, which is a
+    // controller where the kernel's hid-steam shows its gamepad.
+    static bool is_steam_controller(unsigned vendor, unsigned product);
 
     // The kinds a device with these bitmaps ("B: EV=", "KEY=", ...) is, by
     // udev's input_id rules; an unreadable bitmap has no bit set.

@@ -197,14 +197,14 @@ static void print_criteria(void) {
 }
 
 static void print_hardware(void) {
-    static const char* const forms[] = {"UNKNOWN", "DESKTOP", "LAPTOP", "HANDHELD"};
+    static const char* const forms[] = {"UNKNOWN", "DESKTOP", "LAPTOP", "HANDHELD", "CONSOLE"};
     static const char* const orientations[] = {"NONE", "NORMAL", "BOTTOM_UP", "LEFT_UP",
                                                "RIGHT_UP"};
     cv_hardware h = {.size = sizeof h};
     int32_t status = cv_get_hardware(&h);
     if (filled(status)) {
         const int orientation = (int)h.panel_orientation + 1;
-        print_enum("hardware.form_factor", h.form_factor, forms, 4);
+        print_enum("hardware.form_factor", h.form_factor, forms, 5);
         printf("hardware.known=%d\n", (int)h.known);
         print_text("hardware.vendor", h.vendor);
         print_text("hardware.model", h.model);

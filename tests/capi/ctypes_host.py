@@ -65,7 +65,7 @@ class Hardware(ctypes.Structure):
                     "panel_height_mm", "docked")])
 
 
-FORMS = {0: "UNKNOWN", 1: "DESKTOP", 2: "LAPTOP", 3: "HANDHELD"}
+FORMS = {0: "UNKNOWN", 1: "DESKTOP", 2: "LAPTOP", 3: "HANDHELD", 4: "CONSOLE"}
 ORIENTATIONS = {-1: "NONE", 0: "NORMAL", 1: "BOTTOM_UP", 2: "LEFT_UP", 3: "RIGHT_UP"}
 
 # The layouts of corvane.h on x86-64 (CV_*_SIZE_V1).

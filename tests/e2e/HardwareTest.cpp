@@ -33,9 +33,10 @@ std::string hex_ids(unsigned vendor, unsigned product) {
 // The record's lines as the host prints them.
 std::vector<std::string> record_lines(const Machine& m, Situation s) {
     const bool handheld = std::string(m.form_factor) == "HANDHELD";
+    const bool known = handheld || std::string(m.form_factor) == "CONSOLE";
     return {
         std::string("hardware.form_factor=") + m.form_factor,
-        std::string("hardware.known=") + (handheld ? "1" : "0"),
+        std::string("hardware.known=") + (known ? "1" : "0"),
         std::string("hardware.vendor=") + m.vendor_name,
         std::string("hardware.model=") + m.model_name,
         "hardware.controller=" + (handheld ? hex_ids(m.vendor, m.product) : "0000:0000"),
@@ -179,6 +180,56 @@ TEST(HardwareEndToEndRealPanels, RefreshAndMillimetresAsHeld) {
         const std::vector<std::string> answer = answer_of(lines_of(r.out), "hardware");
         EXPECT_NE(std::find(answer.begin(), answer.end(), c.panel), answer.end())
             << testing::PrintToString(answer);
+    }
+}
+
+// A Steam Controller is an external controller on a desktop and on a Deck in
+// the hand, even in lizard mode (its keyboard only); the daemons' virtual
+// pads, even on a uhid path, are none.
+TEST(HardwareEndToEndControllers, SteamControllersCountVirtualPadsNot) {
+    if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+    using handhelds::input_block;
+    using handhelds::Kind;
+    std::string virtual_pads =
+        input_block(0x03, 0x28de, 0x11ff, "Microsoft X-Box 360 pad 0", Kind::GAMEPAD, 20) +
+        input_block(0x03, 0x28de, 0x12f0, "InputPlumber Pad", Kind::GAMEPAD, 21);
+    std::string uhid = input_block(0x03, 0x28de, 0x12fd, "ROG Ally Controller", Kind::GAMEPAD, 22);
+    uhid.replace(uhid.find("S: Sysfs="), uhid.find("U: Uniq") - uhid.find("S: Sysfs="),
+                 "S: Sysfs=/devices/virtual/misc/uhid/0003:28DE:12FD.0013/input/input22\n");
+    virtual_pads += uhid;
+    const struct {
+        const char* label;
+        std::string devices;
+        const char* controller;
+    } cases[] = {
+        {"virtual pads only", virtual_pads, "criteria.controller=0"},
+        {"2015 controller in lizard mode",
+         virtual_pads + input_block(0x03, 0x28de, 0x1102, "Valve Software Steam Controller",
+                                    Kind::KEYBOARD, 23),
+         "criteria.controller=1"},
+        {"new controller on Bluetooth",
+         virtual_pads + input_block(0x05, 0x28de, 0x1303, "Steam Controller", Kind::GAMEPAD, 23),
+         "criteria.controller=1"},
+    };
+    for (const char* name : {"SteamDeckLcd", "Desktop"}) {
+        const Machine& m = handhelds::machine(name);
+        std::string own = handhelds::platform_blocks();
+        if (m.vendor != 0) {
+            own += input_block(0x03, m.vendor, m.product, "Steam Deck", Kind::GAMEPAD, 2);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.label);
+            TempDir tmp;
+            std::map<std::string, std::string> fixtures =
+                fixtures_of(m, Situation::IN_THE_HAND, tmp);
+            tmp.write("proc/bus/input/devices", own + c.devices);
+            MountNamespace machine(fixtures);
+            MountNamespace::Result r = machine.run({HOST, "criteria"});
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            const std::vector<std::string> answer = answer_of(lines_of(r.out), "criteria");
+            EXPECT_NE(std::find(answer.begin(), answer.end(), c.controller), answer.end())
+                << testing::PrintToString(answer);
+        }
     }
 }
 

@@ -416,7 +416,8 @@ TEST(HandheldTable, EveryRowIsWhole) {
         EXPECT_NE(*row.vendor, '\0');
         EXPECT_NE(*row.model, '\0') << row.vendor;
         EXPECT_TRUE(row.identities[0].all[0].text != nullptr ||
-                    row.steam_deck == ESteamDeck::UNKNOWN)
+                    row.steam_deck == ESteamDeck::UNKNOWN ||
+                    row.form_factor == EFormFactor::CONSOLE)
             << row.model;
         for (const FirmwareIdentity& identity : row.identities) {
             for (const FirmwareMatch& m : identity.all) {

@@ -199,6 +199,113 @@ TEST(HardwareInputs, InterfacesOfTheControllerAreBuiltIn) {
     EXPECT_FALSE(laptop.external.keyboard);
 }
 
+// The Steam Controllers are external on every machine, their receivers with
+// a controller connected; the daemons' virtual pads are nowhere counted and
+// never the built-in controller, whatever their path.
+TEST(HardwareInputs, SteamControllersExternalVirtualPadsNowhere) {
+    const HandheldModel* deck = HandheldTable::steam_deck(ESteamDeck::APU_0405);
+    const HandheldModel* legion = HandheldTable::match({"LENOVO", "83E1", "", ""});
+    ASSERT_NE(deck, nullptr);
+    ASSERT_NE(legion, nullptr);
+    struct Case {
+        const char* label;
+        unsigned product;
+        bool gamepad;  // else lizard mode's keyboard
+        bool external;
+    };
+    const Case cases[] = {
+        {"2015 wired", 0x1102, true, true},
+        {"2015 on Bluetooth, lizard mode", 0x1106, false, true},
+        {"2015 receiver, no controller", 0x1142, false, false},
+        {"wired, lizard mode", 0x1302, false, true},
+        {"Bluetooth", 0x1303, true, true},
+        {"receiver with a controller", 0x1304, true, true},
+        {"Steam Machine receiver with a controller", 0x1305, true, true},
+    };
+    for (const HandheldModel* row : {static_cast<const HandheldModel*>(nullptr), deck, legion}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(row != nullptr ? row->model : "desktop") + ", " + c.label);
+            // As the reader lists it: its ids, and a gamepad or lizard mode's keyboard.
+            std::vector<InputDevice> devices;
+            InputDevicesReader::parse_devices(
+                handhelds::input_block(
+                    0x03, 0x28de, c.product, "Steam Controller",
+                    c.gamepad ? handhelds::Kind::GAMEPAD : handhelds::Kind::KEYBOARD, 7),
+                devices);
+            ASSERT_EQ(devices.size(), 1u);
+            const Hardware::Inputs inputs = Hardware::judge_inputs(devices, row);
+            EXPECT_EQ(inputs.external.controller, c.external);
+            EXPECT_EQ(inputs.vendor, 0);
+        }
+        // InputPlumber's pads, its emulated Steam Deck's among them (off a Deck).
+        for (unsigned product : {0x11ffu, 0x12f0u, 0x12fau, 0x12fdu, 0x12ffu, 0x1205u}) {
+            if (row == deck && product == 0x1205u) continue;
+            SCOPED_TRACE(product);
+            const Hardware::Inputs inputs = Hardware::judge_inputs(
+                {usb(0x28de, product, true), usb(0x28de, product, false, true)}, row);
+            EXPECT_FALSE(inputs.external.controller || inputs.external.keyboard);
+            EXPECT_EQ(inputs.vendor, 0);
+        }
+    }
+}
+
+// Valve's machines that are no Deck: the Steam Machine (Valve's firmware
+// naming no Deck, no battery) is the table's console, never docked whatever
+// is attached; with a battery such a machine is what get_device() says.
+TEST(HardwareRecord, ValvesOtherMachines) {
+    const FirmwareStrings steam_machine = {"Valve", "Unnamed", "Valve", "Unnamed"};
+    FDevice desktop;
+    desktop.device = EDevice::DESKTOP;
+    FDevice laptop;
+    laptop.device = EDevice::LAPTOP;
+    struct Case {
+        const char* label;
+        FirmwareStrings firmware;
+        const FDevice* device;
+        EFormFactor form;
+        const char* model;
+    };
+    const Case cases[] = {
+        {"Steam Machine", steam_machine, &desktop, EFormFactor::CONSOLE, "Steam Machine"},
+        {"Steam Machine, no product name",
+         {"Valve", "", "", ""},
+         &desktop,
+         EFormFactor::CONSOLE,
+         "Steam Machine"},
+        {"with a battery", steam_machine, &laptop, EFormFactor::LAPTOP, "Unnamed"},
+        {"battery unknown", steam_machine, nullptr, EFormFactor::UNKNOWN, "Unnamed"},
+        {"another maker's desktop",
+         {"VALVE", "Unnamed", "", ""},
+         &desktop,
+         EFormFactor::DESKTOP,
+         "Unnamed"},
+        {"a Jupiter without a battery",
+         {"Valve", "Jupiter", "Valve", "Jupiter"},
+         &desktop,
+         EFormFactor::HANDHELD,
+         "Steam Deck LCD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        HardwareFacts facts;
+        facts.firmware = c.firmware;
+        facts.displays.external_connected = true;
+        facts.displays.external_shown = true;
+        facts.inputs = {usb(0x046d, 0xc31c, false, true), usb(0x28de, 0x1302, true)};
+        FHardware record;
+        Hardware::judge(c.device, true, facts, record);
+        EXPECT_EQ(record.form_factor, c.form);
+        EXPECT_EQ(record.model, c.model);
+        EXPECT_EQ(record.vendor, c.form == EFormFactor::DESKTOP ? "VALVE" : "Valve");
+        EXPECT_EQ(record.known, c.form == EFormFactor::CONSOLE || c.form == EFormFactor::HANDHELD);
+        if (c.form == EFormFactor::CONSOLE) {
+            EXPECT_FALSE(record.docked);
+            EXPECT_EQ(record.controller_vendor_id, 0);
+            EXPECT_EQ(record.panel_orientation, EPanelOrientation::NONE);
+        }
+    }
+}
+
 class HardwareMachine : public testing::TestWithParam<handhelds::Machine> {};
 
 TEST_P(HardwareMachine, EachSituation) {
@@ -215,8 +322,9 @@ TEST_P(HardwareMachine, EachSituation) {
         Hardware::judge(&device, s != Situation::IN_THE_HAND && *m.battery != '\0', facts, record);
 
         const bool handheld = std::string(m.form_factor) == "HANDHELD";
+        const bool console = std::string(m.form_factor) == "CONSOLE";
         EXPECT_STREQ(to_string(record.form_factor), m.form_factor);
-        EXPECT_EQ(record.known, handheld);
+        EXPECT_EQ(record.known, handheld || console);
         EXPECT_EQ(record.vendor, m.vendor_name);
         EXPECT_EQ(record.model, m.model_name);
         EXPECT_EQ(record.controller_vendor_id, handheld ? m.vendor : 0);

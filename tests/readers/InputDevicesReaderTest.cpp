@@ -73,9 +73,9 @@ TEST_P(TestBit, ReadsTheKernelsWordOrder) {
 // any() tests a range within one word with one mask.
 TEST(KernelBitmap, AnyOfARangeInOneWord) {
     const auto bits = KernelBitmap::decode<5>("7cdb000000000000 0 0 0 0");  // an xpad's keys
-    EXPECT_TRUE(bits.any(0x130, 0x13e));    // BTN_GAMEPAD..
-    EXPECT_FALSE(bits.any(0x110, 0x11f));   // no mouse buttons
-    EXPECT_FALSE(bits.any(0x120, 0x12f));   // no joystick buttons
+    EXPECT_TRUE(bits.any(0x130, 0x13e));                                    // BTN_GAMEPAD..
+    EXPECT_FALSE(bits.any(0x110, 0x11f));                                   // no mouse buttons
+    EXPECT_FALSE(bits.any(0x120, 0x12f));                                   // no joystick buttons
     EXPECT_TRUE(KernelBitmap::decode<1>("8000000000000000").any(63, 63));
     EXPECT_FALSE(KernelBitmap::decode<1>("7fffffffffffffff").any(63, 63));
     EXPECT_FALSE(KernelBitmap::decode<1>("ff").any(64, 70));  // beyond the kept word
@@ -180,6 +180,47 @@ const DeviceCase DEVICE_CASES[] = {
      false, false},
     {"OtherValveDeviceCounts",
      block("I: Bus=0003 Vendor=28de Product=1102 Version=0111\n", USB_SYSFS, PAD_BITS), false,
+     false, true},
+    // The Steam Controllers are game controllers, whatever their interfaces
+    // say (in lizard mode a keyboard and a mouse, which still count as
+    // such); their receivers only while they show a connected controller's
+    // gamepad.
+    {"SteamController2015LizardMode",
+     block("I: Bus=0003 Vendor=28de Product=1102 Version=0111\n", USB_SYSFS, KEYBOARD_BITS), true,
+     false, true},
+    {"SteamController2015Bluetooth",
+     block("I: Bus=0005 Vendor=28de Product=1106 Version=0111\n", USB_SYSFS, MOUSE_BITS), false,
+     true, true},
+    {"SteamControllerWired",
+     block("I: Bus=0003 Vendor=28de Product=1302 Version=0111\n", USB_SYSFS, KEYBOARD_BITS), true,
+     false, true},
+    {"SteamControllerBluetoothUnderUhid",
+     block("I: Bus=0005 Vendor=28de Product=1303 Version=0111\n",
+           "S: Sysfs=/devices/virtual/misc/uhid/0005:28DE:1303.0012/input/input146\n", PAD_BITS),
+     false, false, true},
+    {"SteamControllerReceiverWithoutController",
+     block("I: Bus=0003 Vendor=28de Product=1142 Version=0111\n", USB_SYSFS, KEYBOARD_BITS), true,
+     false, false},
+    {"SteamControllerReceiverWithController",
+     block("I: Bus=0003 Vendor=28de Product=1304 Version=0111\n", USB_SYSFS, PAD_BITS), false,
+     false, true},
+    {"SteamMachineReceiverLizardMouse",
+     block("I: Bus=0003 Vendor=28de Product=1305 Version=0111\n", USB_SYSFS, MOUSE_BITS), false,
+     true, false},
+    // InputPlumber's virtual pads are software, even on a uhid path.
+    {"InputPlumberGenericPad",
+     block("I: Bus=0003 Vendor=28de Product=12f0 Version=0001\n", USB_SYSFS, PAD_BITS), false,
+     false, false},
+    {"InputPlumberAllyPadUnderUhid",
+     block("I: Bus=0003 Vendor=28de Product=12fd Version=0001\n",
+           "S: Sysfs=/devices/virtual/misc/uhid/0003:28DE:12FD.0013/input/input147\n", PAD_BITS),
+     false, false, false},
+    {"InputPlumberRangeEnds",
+     block("I: Bus=0003 Vendor=28de Product=12fa Version=0001\n", USB_SYSFS, PAD_BITS) +
+         block("I: Bus=0003 Vendor=28de Product=12ff Version=0001\n", USB_SYSFS, PAD_BITS),
+     false, false, false},
+    {"ValveIdBesideInputPlumbersCounts",
+     block("I: Bus=0003 Vendor=28de Product=12f9 Version=0001\n", USB_SYSFS, PAD_BITS), false,
      false, true},
     {"UinputDevice",
      block(USB_ID, "S: Sysfs=/devices/virtual/input/input27\n", KEYBOARD_BITS + MOUSE_BITS), false,

@@ -311,6 +311,17 @@ inline const std::vector<Machine>& machines() {
         {"ZotacZbox", "ZOTAC\n", "ZBOX-CI669NANO\n", "ZOTAC\n", "ZBOX-CI669NANO\n",
          "amd-ryzen7-2700x-desktop-16t.cpuinfo", "debian-13.os-release", 0, 0, 0, 0, "",
          {0, 0, 0, 0, 0}, "", "", "", "DESKTOP", "ZOTAC", "ZBOX-CI669NANO", "NONE", 0, 0, 0, 0},
+        // Valve's other machines on SteamOS: the Steam Machine (Valve's
+        // firmware, no battery, no panel, played at a TV: never docked), and
+        // a made-up Valve machine with a battery that names no Deck, which
+        // its maker alone does not make a Steam Deck.
+        {"SteamMachine", "Valve\n", "Unnamed\n", "Valve\n", "Unnamed\n",
+         "amd-ryzen7-2700x-desktop-16t.cpuinfo", "steamos-3.7.16.os-release", 0, 0, 0, 0, "",
+         {0, 0, 0, 0, 0}, "", "", "", "CONSOLE", "Valve", "Steam Machine", "NONE", 0, 0, 0, 0},
+        {"ValveOtherLaptop", "Valve\n", "Not A Deck\n", "Valve\n", "Not A Deck\n",
+         "intel-i7-1165g7-laptop-8t.cpuinfo", "steamos-3.7.16.os-release", 0, 0, 0, 0,
+         "card0-eDP-1", {1920, 1080, 60, 309, 174}, "BAT0", "AC", "Mains", "LAPTOP", "Valve",
+         "Not A Deck", "NORMAL", 1920, 1080, 309, 174},
     };
     // clang-format on
     return all;
@@ -378,7 +389,8 @@ inline Files tree_of(const Machine& m, Situation s) {
         std::string(*m.connector != '\0' ? m.connector : "card0-").substr(0, 5);
     const std::string external = drm + card + "-DP-1/";
     const bool screen = docked_in(s) || m.form_factor == std::string("LAPTOP") ||
-                        m.form_factor == std::string("DESKTOP");
+                        m.form_factor == std::string("DESKTOP") ||
+                        m.form_factor == std::string("CONSOLE");
     files.push_back({external + "status", screen ? "connected\n" : "disconnected\n"});
     files.push_back({external + "enabled", screen ? "enabled\n" : "disabled\n"});
     files.push_back({external + "modes", screen ? "3840x2160\n1920x1080\n" : ""});
@@ -407,6 +419,9 @@ inline Files tree_of(const Machine& m, Situation s) {
         // An Xbox 360 pad: the same ids as some built-in controllers.
         devices +=
             input_block(0x03, 0x045e, 0x028e, "Microsoft X-Box 360 pad", Kind::GAMEPAD, number++);
+        // And a new Steam Controller on USB.
+        devices += input_block(0x03, 0x28de, 0x1302, "Valve Steam Controller", Kind::GAMEPAD,
+                               number++);
     }
     files.push_back({"proc/bus/input/devices", devices});
     return files;

@@ -216,6 +216,10 @@ const Firmware FIRMWARES[] = {
     {"Valve", "steam-deck-lcd", true},
     {"OtherVendor", "lenovo-legion-go-steamos", false},
     {"Unreadable", "", true},
+    // Valve makes other machines: naming another product is no Deck's
+    // firmware; naming none is no evidence against one.
+    {"ValveOtherProduct", "valve-other-product", false},
+    {"ValveWithoutProductName", "valve-without-product-name", true},
 };
 
 // What get_device() gives under `firmware`, asked in the namespace.

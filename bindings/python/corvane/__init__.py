@@ -78,6 +78,7 @@ class FormFactor(_OpenEnum):
     DESKTOP = 1
     LAPTOP = 2
     HANDHELD = 3
+    CONSOLE = 4
 
 
 class PanelOrientation(_OpenEnum):

@@ -124,7 +124,7 @@ c_enum!(
 );
 c_enum!(
     /// `cv_hardware.form_factor`.
-    FormFactor { Unknown = 0, Desktop = 1, Laptop = 2, Handheld = 3 }
+    FormFactor { Unknown = 0, Desktop = 1, Laptop = 2, Handheld = 3, Console = 4 }
 );
 c_enum!(
     /// `cv_hardware.panel_orientation`. `Unknown` (-2) is not a C value: one this crate does not

@@ -89,7 +89,7 @@ bool parse_bluetooth(std::string_view id, RawInputId& found) {
 bool is_external(const RawInputId& id) {
     if (id.bus == RawInputId::Bus::OTHER || id.vendor == VENDOR_WINE) return false;
     return !(id.vendor == VENDOR_VALVE && id.product == PRODUCT_STEAM_DECK) &&
-           !InputDevicesReader::is_steam_input_pad(id.vendor, id.product);
+           !InputDevicesReader::is_virtual_pad(id.vendor, id.product);
 }
 
 bool is_controller(const RawInputDevice& device) {
@@ -103,10 +103,14 @@ bool is_controller(const RawInputDevice& device) {
 InputPeripherals RawInputDecoder::judge(const std::vector<RawInputDevice>& devices) {
     InputPeripherals found;
     for (const RawInputDevice& device : devices) {
-        if (!is_external(parse_name(device.name))) continue;
+        const RawInputId id = parse_name(device.name);
+        if (!is_external(id)) continue;
         if (device.type == RawInputDevice::KEYBOARD) found.keyboard = true;
         if (device.type == RawInputDevice::MOUSE) found.mouse = true;
-        if (is_controller(device)) found.controller = true;
+        if (is_controller(device) ||
+            InputDevicesReader::is_steam_controller(id.vendor, id.product)) {
+            found.controller = true;
+        }
     }
     return found;
 }
@@ -123,7 +127,8 @@ std::vector<InputDevice> RawInputDecoder::devices(const std::vector<RawInputDevi
         input.virtual_device = id.vendor == VENDOR_WINE;
         input.keyboard = device.type == RawInputDevice::KEYBOARD;
         input.mouse = device.type == RawInputDevice::MOUSE;
-        input.controller = is_controller(device);
+        input.controller =
+            is_controller(device) || InputDevicesReader::is_steam_controller(id.vendor, id.product);
         listed.push_back(input);
     }
     return listed;
