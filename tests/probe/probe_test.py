@@ -168,9 +168,10 @@ with tempfile.TemporaryDirectory() as tmp:
         copy = target + path
         check("--dump", os.path.isfile(copy) and not os.path.islink(copy), copy)
     # Files that do not change while the machine runs are copied byte for byte,
-    # os-release files with only the lines of the keys a report keeps.
+    # os-release files with only the lines of the keys the os-release reader
+    # reads (ID_LIKE, VARIANT and BUILD_ID go).
     KEPT_KEYS = (b"NAME", b"ID", b"VERSION_ID", b"VERSION_CODENAME", b"PRETTY_NAME",
-                 b"VARIANT_ID", b"VERSION", b"ID_LIKE", b"VARIANT", b"BUILD_ID")
+                 b"VARIANT_ID", b"VERSION")
     for path in ("/etc/os-release", "/usr/lib/os-release", "/sys/class/dmi/id/sys_vendor"):
         if os.path.isfile(path) and os.access(path, os.R_OK):
             with open(path, "rb") as f, open(target + path, "rb") as g:
