@@ -1,7 +1,6 @@
 #include "Hardware.h"
 
 #include "Console.h"
-#include "DockCriteria.h"
 #include "LibraryPlatform.h"
 #include "Platform/InputDevicesReader.h"
 #include "Platform/LinuxUtilities.h"
@@ -50,15 +49,32 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
     return inputs;
 }
 
-void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHardware& record) {
-    record = FHardware();
+const HandheldModel* row_of(const FDevice* device, const FirmwareStrings& firmware) {
     const HandheldModel* row = nullptr;
-    // The Steam Deck rules decide first; the firmware's names only when
-    // they do not say Steam Deck.
     if (device != nullptr && device->device == EDevice::STEAM_DECK) {
         row = HandheldTable::steam_deck(device->steam_deck_model);
     }
-    if (row == nullptr) row = HandheldTable::match(facts.firmware);
+    return row != nullptr ? row : HandheldTable::match(firmware);
+}
+
+DockFacts dock_facts(bool charging, const HardwareFacts& facts, const Inputs& inputs) {
+    DockFacts dock;
+    dock.charging = charging;
+    // A screen the system does not mark as built in, where no other is
+    // there, is the handheld's own panel.
+    if (!facts.sole_screen_unmarked) {
+        dock.external_connected = facts.displays.external_connected;
+        dock.external_shown = facts.displays.external_shown;
+    }
+    dock.keyboard = inputs.external.keyboard;
+    dock.mouse = inputs.external.mouse;
+    dock.controller = inputs.external.controller;
+    return dock;
+}
+
+void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHardware& record) {
+    record = FHardware();
+    const HandheldModel* row = row_of(device, facts.firmware);
 
     if (row != nullptr) {
         record.form_factor = EFormFactor::HANDHELD;
@@ -79,7 +95,9 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
     record.controller_vendor_id = inputs.vendor;
     record.controller_product_id = inputs.product;
 
-    if (facts.panel.present) {
+    // A screen not marked as built in stands for a handheld's panel when it
+    // is the only one.
+    if (facts.panel.present || (row != nullptr && facts.sole_screen_unmarked)) {
         record.panel_orientation = row != nullptr ? row->orientation : EPanelOrientation::NORMAL;
         std::int32_t width = facts.panel.width, height = facts.panel.height;
         std::int32_t width_mm = facts.panel.edid.width_mm, height_mm = facts.panel.edid.height_mm;
@@ -97,30 +115,44 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
 
     if (row != nullptr) {
         bool holds[DOCK_CRITERION_COUNT] = {};
-        holds[static_cast<std::size_t>(EDockCriterion::CHARGING)] = charging;
-        holds[static_cast<std::size_t>(EDockCriterion::EXTERNAL_MONITOR)] =
-            facts.displays.external_connected;
-        holds[static_cast<std::size_t>(EDockCriterion::NON_NATIVE_RESOLUTION)] =
-            facts.displays.external_shown;
-        holds[static_cast<std::size_t>(EDockCriterion::KEYBOARD)] = inputs.external.keyboard;
-        holds[static_cast<std::size_t>(EDockCriterion::MOUSE)] = inputs.external.mouse;
-        holds[static_cast<std::size_t>(EDockCriterion::EXTERNAL_CONTROLLER)] =
-            inputs.external.controller;
+        dock_criteria(dock_facts(charging, facts, inputs), holds);
         record.docked = dock_score(holds) >= DOCK_THRESHOLD;
     }
 }
 
 namespace {
-// The facts from the library's own object as it reads them; from a host's
-// own class, the Linux machine's files wherever the public Linux classes
-// read them, and none on Windows.
-HardwareFacts facts_of(IPlatformUtilities& platform) {
-    if (LibraryPlatform* own = library_part(platform)) return own->hardware_facts();
+// Where a host's own class has the Linux machine's files read: wherever the
+// public Linux classes read them; null on Windows.
+const char* host_linux_root(IPlatformUtilities& platform) {
     const char* root = WineCheck::linux_files_root();
     if (root != nullptr && (*root == '\0' || dynamic_cast<LinuxUtilities*>(&platform) != nullptr)) {
-        return HardwareReader::read(root);
+        return root;
     }
-    return HardwareFacts();
+    return nullptr;
+}
+
+// The firmware's names from the library's own object as it reads them;
+// from a host's own class, the Linux machine's files (host_linux_root()).
+FirmwareStrings firmware_of(IPlatformUtilities& platform) {
+    if (LibraryPlatform* own = library_part(platform)) return own->firmware_strings();
+    const char* root = host_linux_root(platform);
+    return root != nullptr ? HardwareReader::read_firmware(root) : FirmwareStrings();
+}
+
+// The other facts, read the same way, into `facts`.
+void read_devices_of(IPlatformUtilities& platform, HardwareFacts& facts) {
+    if (LibraryPlatform* own = library_part(platform)) {
+        own->read_devices(facts);
+        return;
+    }
+    if (const char* root = host_linux_root(platform)) HardwareReader::read_devices(root, facts);
+}
+
+HardwareFacts facts_of(IPlatformUtilities& platform) {
+    HardwareFacts facts;
+    facts.firmware = firmware_of(platform);
+    read_devices_of(platform, facts);
+    return facts;
 }
 }  // namespace
 
@@ -136,6 +168,19 @@ void read(IPlatformUtilities& platform, FHardware& record) {
         read_dock_signals(platform, signals);
         record.docked = signals.docked;
     }
+}
+
+bool read_handheld_dock(IPlatformUtilities& platform, const FDevice* device,
+                        FDockSignals& signals) {
+    HardwareFacts facts;
+    facts.firmware = firmware_of(platform);
+    const HandheldModel* row = row_of(device, facts.firmware);
+    if (row == nullptr) return false;
+    read_devices_of(platform, facts);
+    const bool charging = platform.is_charging();
+    fill_dock_signals(dock_facts(charging, facts, judge_inputs(facts.inputs, row)), signals);
+    signals.docked = signals.score >= DOCK_THRESHOLD;
+    return true;
 }
 
 }  // namespace Hardware

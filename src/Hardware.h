@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "DockCriteria.h"
 #include "FDevice.h"
+#include "FDockSignals.h"
 #include "FHardware.h"
 #include "IPlatformUtilities.h"
 #include "Platform/HandheldTable.h"
@@ -26,6 +28,15 @@ struct Inputs {
 // made by software nor Steam Input's pads. Without a row nothing is built in.
 Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel* row);
 
+// The row of the table of a machine that get_device() calls `device` (null:
+// not known): the Steam Deck rules decide first, the firmware's names only
+// when they do not say Steam Deck. Null off the table.
+const HandheldModel* row_of(const FDevice* device, const FirmwareStrings& firmware);
+
+// What the dock criteria are judged on, on a handheld whose built-in
+// devices `inputs` left out: its own panel is never an external screen.
+DockFacts dock_facts(bool charging, const HardwareFacts& facts, const Inputs& inputs);
+
 // The record of a machine that get_device() calls `device` (null: not
 // known), charging or not, from `facts`. `docked` is the dock score on a
 // handheld; the caller puts get_is_docked()'s answer in its place on a
@@ -35,6 +46,13 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
 // The whole record from `platform`, silently: its device and charging, the
 // facts of this system, and on a Steam Deck the platform's dock judgement.
 void read(IPlatformUtilities& platform, FHardware& record);
+
+// On a machine of the table that get_device() calls `device` and that is
+// not a Steam Deck: fills `signals` as its record judges it (its own
+// controller and panel not external, `docked` the record's) and returns
+// true. False off the table, `signals` untouched. Prints nothing.
+bool read_handheld_dock(IPlatformUtilities& platform, const FDevice* device,
+                        FDockSignals& signals);
 
 }  // namespace Hardware
 

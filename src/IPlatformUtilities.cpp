@@ -1,19 +1,15 @@
 #include "IPlatformUtilities.h"
 
-#include <fmt/format.h>
-
 #include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "Console.h"
-#include "DockCriteria.h"
 #include "LibraryPlatform.h"
 #include "Platform/DmiReader.h"
 #include "Platform/WineCheck.h"
 #include "Platform/WineUtilities.h"
-#include "Utilities.h"
 
 namespace CorvaneLib {
 
@@ -67,37 +63,7 @@ void print_detected_model(std::string_view name) {
     std::memcpy(line + START.size() + name.size(), END.data(), END.size());
     Console::out(std::string_view(line, START.size() + name.size() + END.size()));
 }
-// The query of `platform` that answers `criterion`.
-bool holds(IPlatformUtilities& platform, EDockCriterion criterion) {
-    switch (criterion) {
-        case EDockCriterion::CHARGING: return platform.is_charging();
-        case EDockCriterion::EXTERNAL_MONITOR: return platform.get_is_external_monitor_connected();
-        case EDockCriterion::NON_NATIVE_RESOLUTION:
-            return !platform.get_is_steam_deck_native_resolution();
-        case EDockCriterion::KEYBOARD: return platform.get_keyboard_detected();
-        case EDockCriterion::MOUSE: return platform.get_mouse_detected();
-        case EDockCriterion::EXTERNAL_CONTROLLER: return platform.get_external_controller_detected();
-    }
-    return false;
-}
 }  // namespace
-
-void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals) {
-    Console::Silence silence;
-    std::shared_ptr<FDevice> device = platform.get_device();
-    signals.is_steam_deck = device && device->device == EDevice::STEAM_DECK;
-    bool held[DOCK_CRITERION_COUNT] = {};
-    for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        const std::size_t i = static_cast<std::size_t>(criterion.criterion);
-        FDockCriterion& answer = signals.criteria[i];
-        answer.label = criterion.label;
-        answer.weight = criterion.weight;
-        answer.holds = held[i] = holds(platform, criterion.criterion);
-    }
-    signals.score = dock_score(held);
-    signals.threshold = DOCK_THRESHOLD;
-    signals.docked = signals.is_steam_deck && signals.score >= DOCK_THRESHOLD;
-}
 
 IPlatformUtilities::~IPlatformUtilities() = default;
 
@@ -175,32 +141,6 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
         }
     }
     return model;
-}
-
-bool IPlatformUtilities::is_docked() {
-    std::shared_ptr<FDevice> device = get_device();
-    if (!device) {
-        Console::out("Error: failed to get device.\n");
-        return false;
-    }
-    if (device->device != EDevice::STEAM_DECK) {
-        Console::out("Error: Dock detection is currently only supported on Steam Decks.\n");
-        return false;
-    }
-
-    // Every criterion is asked, even once the threshold is reached.
-    std::uint8_t score = 0;
-    Utilities::DebugPrint("Detected: ", false);
-    for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        if (holds(*this, criterion.criterion)) {
-            Utilities::DebugPrint(criterion.fragment, false);
-            score += criterion.weight;
-        }
-    }
-    const std::string score_line = fmt::format("Score: {}/{}", static_cast<unsigned>(score),
-                                               static_cast<unsigned>(DOCK_THRESHOLD));
-    Utilities::DebugPrint(score_line.c_str(), true);
-    return score >= DOCK_THRESHOLD;
 }
 
 }  // namespace CorvaneLib

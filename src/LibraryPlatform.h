@@ -27,8 +27,11 @@ public:
     // Prints what get_cpu_info() prints.
     virtual std::shared_ptr<FCPUInfo> cpu_for_detection() = 0;
 
-    // The facts of the hardware record (Hardware.h). Prints nothing.
-    virtual HardwareFacts hardware_facts() = 0;
+    // The facts of the hardware record (Hardware.h): the firmware's names,
+    // and the rest (input devices, panel, connectors) into `facts`, whose
+    // firmware stays as it is. Print nothing.
+    virtual FirmwareStrings firmware_strings() = 0;
+    virtual void read_devices(HardwareFacts& facts) = 0;
 
     // The machine report's "answered_by": "linux", "linux via Z:", "windows".
     virtual std::string answered_by() const = 0;

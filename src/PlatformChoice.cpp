@@ -28,7 +28,8 @@ public:
 
     const std::string* linux_root() const override { return nullptr; }
     std::shared_ptr<FCPUInfo> cpu_for_detection() override { return get_cpu_info(); }
-    HardwareFacts hardware_facts() override { return WindowsUtilities::hardware_facts(); }
+    FirmwareStrings firmware_strings() override { return WindowsUtilities::firmware_strings(); }
+    void read_devices(HardwareFacts& facts) override { WindowsUtilities::read_devices(facts); }
     std::string answered_by() const override { return answered_by_root(nullptr); }
     const std::string* replayed_kernel_release() const override { return nullptr; }
 };

@@ -6,7 +6,16 @@ namespace CorvaneLib {
 
 HardwareFacts HardwareReader::read(const std::string& root) {
     HardwareFacts facts;
-    facts.firmware = DmiReader::read_strings(root);
+    facts.firmware = read_firmware(root);
+    read_devices(root, facts);
+    return facts;
+}
+
+FirmwareStrings HardwareReader::read_firmware(const std::string& root) {
+    return DmiReader::read_strings(root);
+}
+
+void HardwareReader::read_devices(const std::string& root, HardwareFacts& facts) {
     {
         FileReader& file = FileReader::for_this_thread();
         // A file that cannot be read leaves an empty text: no device.
@@ -16,7 +25,6 @@ HardwareFacts HardwareReader::read(const std::string& root) {
     }
     facts.panel = PanelReader::read(root);
     facts.displays = DrmReader::read(root);
-    return facts;
 }
 
 }  // namespace CorvaneLib

@@ -18,6 +18,12 @@ struct HardwareFacts {
     std::vector<InputDevice> inputs;  // in the system's order
     PanelFacts panel;
     DisplayOutputs displays;  // the external connectors
+    // No connector is marked as a built-in panel, and only one has a screen
+    // (the one `displays` judged; `panel` holds its EDID, present false):
+    // Windows gives headless and some virtual setups' only display as
+    // DisplayPort. On a handheld that screen is its panel. Linux names its
+    // panels.
+    bool sole_screen_unmarked = false;
 };
 
 // The Linux files of the hardware record below a root: the firmware's
@@ -27,6 +33,13 @@ class HardwareReader {
 public:
     // Prints nothing, throws nothing but std::bad_alloc.
     static HardwareFacts read(const std::string& root);
+
+    // The firmware's names alone.
+    static FirmwareStrings read_firmware(const std::string& root);
+
+    // The rest: the input devices, the panel and the connectors, into
+    // `facts`, whose firmware stays as it is.
+    static void read_devices(const std::string& root, HardwareFacts& facts);
 };
 
 }  // namespace CorvaneLib

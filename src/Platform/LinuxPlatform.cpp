@@ -43,7 +43,9 @@ std::shared_ptr<FCPUInfo> LinuxPlatform::cpu_for_detection() {
     return CpuInfoReader::read(root_, CpuInfoReader::Flags::LEFT_OUT);
 }
 
-HardwareFacts LinuxPlatform::hardware_facts() { return HardwareReader::read(root_); }
+FirmwareStrings LinuxPlatform::firmware_strings() { return HardwareReader::read_firmware(root_); }
+
+void LinuxPlatform::read_devices(HardwareFacts& facts) { HardwareReader::read_devices(root_, facts); }
 
 // A replay stands for the Linux machine it recorded.
 std::string LinuxPlatform::answered_by() const {
