@@ -12,6 +12,10 @@ namespace {
 
 const std::uint16_t BUS_USB = 0x03;
 
+// The Steam Deck's panel as it is scanned out.
+const std::int32_t DECK_PANEL_WIDTH = 800;
+const std::int32_t DECK_PANEL_HEIGHT = 1280;
+
 }  // namespace
 
 namespace Hardware {
@@ -50,11 +54,16 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
 }
 
 const HandheldModel* row_of(const FDevice* device, const FirmwareStrings& firmware) {
-    const HandheldModel* row = nullptr;
-    if (device != nullptr && device->device == EDevice::STEAM_DECK) {
-        row = HandheldTable::steam_deck(device->steam_deck_model);
+    const HandheldModel* by_firmware = HandheldTable::match(firmware);
+    if (device == nullptr || device->device != EDevice::STEAM_DECK) return by_firmware;
+    // A Steam Deck of unknown model (found by SteamOS alone) is the model
+    // its firmware names, when it names one.
+    if (device->steam_deck_model == ESteamDeck::UNKNOWN && by_firmware != nullptr &&
+        by_firmware->steam_deck != ESteamDeck::NONE) {
+        return by_firmware;
     }
-    return row != nullptr ? row : HandheldTable::match(firmware);
+    const HandheldModel* row = HandheldTable::steam_deck(device->steam_deck_model);
+    return row != nullptr ? row : by_firmware;
 }
 
 DockFacts dock_facts(bool charging, const HardwareFacts& facts, const Inputs& inputs) {
@@ -76,11 +85,18 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
     record = FHardware();
     const HandheldModel* row = row_of(device, facts.firmware);
 
-    if (row != nullptr) {
+    // A Steam Deck of unknown model is a handheld of no known model: the
+    // firmware's names, its panel turned only where a Deck's is.
+    const bool unknown_model = row != nullptr && row->steam_deck == ESteamDeck::UNKNOWN;
+    if (row != nullptr && !unknown_model) {
         record.form_factor = EFormFactor::HANDHELD;
         record.known = true;
         record.vendor = FString(std::string_view(row->vendor));
         record.model = FString(std::string_view(row->model));
+    } else if (unknown_model) {
+        record.form_factor = EFormFactor::HANDHELD;
+        record.vendor = FString(std::string_view(facts.firmware.sys_vendor));
+        record.model = FString(std::string_view(facts.firmware.product_name));
     } else {
         if (device != nullptr && device->device == EDevice::DESKTOP) {
             record.form_factor = EFormFactor::DESKTOP;
@@ -99,6 +115,11 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
     // is the only one.
     if (facts.panel.present || (row != nullptr && facts.sole_screen_unmarked)) {
         record.panel_orientation = row != nullptr ? row->orientation : EPanelOrientation::NORMAL;
+        // The kernel turns Jupiter's and Galileo's panels at 800 x 1280 only.
+        if (unknown_model && !(facts.panel.width == DECK_PANEL_WIDTH &&
+                               facts.panel.height == DECK_PANEL_HEIGHT)) {
+            record.panel_orientation = EPanelOrientation::NORMAL;
+        }
         std::int32_t width = facts.panel.width, height = facts.panel.height;
         std::int32_t width_mm = facts.panel.edid.width_mm, height_mm = facts.panel.edid.height_mm;
         if (record.panel_orientation == EPanelOrientation::LEFT_UP ||

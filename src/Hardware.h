@@ -30,7 +30,9 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
 
 // The row of the table of a machine that get_device() calls `device` (null:
 // not known): the Steam Deck rules decide first, the firmware's names only
-// when they do not say Steam Deck. Null off the table.
+// when they do not say Steam Deck or say a Steam Deck of unknown model (then
+// a Steam Deck row of the firmware's, else the table's row of unknown
+// model). Null off the table.
 const HandheldModel* row_of(const FDevice* device, const FirmwareStrings& firmware);
 
 // What the dock criteria are judged on, on a handheld whose built-in
@@ -38,7 +40,10 @@ const HandheldModel* row_of(const FDevice* device, const FirmwareStrings& firmwa
 DockFacts dock_facts(bool charging, const HardwareFacts& facts, const Inputs& inputs);
 
 // The record of a machine that get_device() calls `device` (null: not
-// known), charging or not, from `facts`. `docked` is the dock score on a
+// known), charging or not, from `facts`. A Steam Deck of unknown model
+// whose firmware names none is a handheld of no known model (`known`
+// false, the firmware's names), its panel turned as a Deck's only at the
+// Deck's 800 x 1280. `docked` is the dock score on a
 // handheld; the caller puts get_is_docked()'s answer in its place on a
 // Steam Deck.
 void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHardware& record);

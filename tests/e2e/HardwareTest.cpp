@@ -206,6 +206,27 @@ TEST(HardwareEndToEndInAContainer, TheMachinesRecord) {
     }
 }
 
+// A Legion Go S sold with SteamOS, its firmware's names hidden: SteamOS
+// alone makes it a Steam Deck of unknown model, which no model of the table
+// is, and its landscape panel stays as it is.
+TEST(HardwareEndToEndWithoutFirmware, ASteamOsHandheldIsNoKnownModel) {
+    if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+    TempDir tmp;
+    std::map<std::string, std::string> fixtures =
+        fixtures_of(handhelds::machine("LegionGoS"), Situation::IN_THE_HAND, tmp);
+    fixtures["/sys/class/dmi/id"] = "";
+    MountNamespace machine(fixtures);
+    MountNamespace::Result r = machine.run({HOST, "device", "hardware"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    EXPECT_EQ(value_of(answer_of(lines, "device"), "device.steam_deck_model"), "UNKNOWN");
+    const std::vector<std::string> record = answer_of(lines, "hardware");
+    EXPECT_EQ(value_of(record, "hardware.form_factor"), "HANDHELD");
+    EXPECT_EQ(value_of(record, "hardware.known"), "0");
+    EXPECT_EQ(value_of(record, "hardware.vendor"), "");
+    EXPECT_EQ(value_of(record, "hardware.panel"), "1920x1200 NORMAL 120Hz 190x119mm");
+}
+
 TEST(HardwareEndToEndNoInit, NullAndSilentBeforeInit) {
     if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
     TempDir tmp;
