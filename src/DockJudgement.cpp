@@ -1,6 +1,6 @@
-// The dock judgement of a platform object: is_docked() and the dock
-// signals, each criterion asked of the object by the one query that answers
-// it, and on the table's other handhelds the hardware record's judgement.
+// The dock judgement of a platform object: is_docked(), each criterion
+// asked of the object by the one query that answers it, and the dock
+// signals (Hardware.h).
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -16,44 +16,8 @@
 
 namespace CorvaneLib {
 
-namespace {
-// Asks `platform` the query that answers `criterion`, into `facts`.
-void ask(IPlatformUtilities& platform, EDockCriterion criterion, DockFacts& facts) {
-    switch (criterion) {
-        case EDockCriterion::CHARGING:
-            facts.charging = platform.is_charging();
-            return;
-        case EDockCriterion::EXTERNAL_MONITOR:
-            facts.external_connected = platform.get_is_external_monitor_connected();
-            return;
-        case EDockCriterion::NON_NATIVE_RESOLUTION:
-            facts.external_shown = !platform.get_is_steam_deck_native_resolution();
-            return;
-        case EDockCriterion::KEYBOARD:
-            facts.keyboard = platform.get_keyboard_detected();
-            return;
-        case EDockCriterion::MOUSE:
-            facts.mouse = platform.get_mouse_detected();
-            return;
-        case EDockCriterion::EXTERNAL_CONTROLLER:
-            facts.controller = platform.get_external_controller_detected();
-            return;
-    }
-}
-}  // namespace
-
 void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals) {
-    Console::Silence silence;
-    std::shared_ptr<FDevice> device = platform.get_device();
-    signals.is_steam_deck = device && device->device == EDevice::STEAM_DECK;
-    // Any other handheld of the table is judged as its hardware record is.
-    if (!signals.is_steam_deck && Hardware::read_handheld_dock(platform, device.get(), signals)) {
-        return;
-    }
-    DockFacts facts;
-    for (const DockCriterion& criterion : DOCK_CRITERIA) ask(platform, criterion.criterion, facts);
-    fill_dock_signals(facts, signals);
-    signals.docked = signals.is_steam_deck && signals.score >= DOCK_THRESHOLD;
+    Hardware::read_signals(platform, signals);
 }
 
 bool IPlatformUtilities::is_docked() {
@@ -72,7 +36,7 @@ bool IPlatformUtilities::is_docked() {
     bool holds[DOCK_CRITERION_COUNT] = {};
     Utilities::DebugPrint("Detected: ", false);
     for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        ask(*this, criterion.criterion, facts);
+        Hardware::ask(*this, criterion.criterion, facts);
         dock_criteria(facts, holds);
         if (holds[static_cast<std::size_t>(criterion.criterion)]) {
             Utilities::DebugPrint(criterion.fragment, false);

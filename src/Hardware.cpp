@@ -1,6 +1,7 @@
 #include "Hardware.h"
 
 #include "Console.h"
+#include "DeviceJudgement.h"
 #include "LibraryPlatform.h"
 #include "Platform/InputDevicesReader.h"
 #include "Platform/LinuxUtilities.h"
@@ -151,57 +152,109 @@ const char* host_linux_root(IPlatformUtilities& platform) {
     }
     return nullptr;
 }
-
-// The firmware's names from the library's own object as it reads them;
-// from a host's own class, the Linux machine's files (host_linux_root()).
-FirmwareStrings firmware_of(IPlatformUtilities& platform) {
-    if (LibraryPlatform* own = library_part(platform)) return own->firmware_strings();
-    const char* root = host_linux_root(platform);
-    return root != nullptr ? HardwareReader::read_firmware(root) : FirmwareStrings();
-}
-
-// The other facts, read the same way, into `facts`.
-void read_devices_of(IPlatformUtilities& platform, HardwareFacts& facts) {
-    if (LibraryPlatform* own = library_part(platform)) {
-        own->read_devices(facts);
-        return;
-    }
-    if (const char* root = host_linux_root(platform)) HardwareReader::read_devices(root, facts);
-}
-
-HardwareFacts facts_of(IPlatformUtilities& platform) {
-    HardwareFacts facts;
-    facts.firmware = firmware_of(platform);
-    read_devices_of(platform, facts);
-    return facts;
-}
 }  // namespace
+
+Machine ask_device(IPlatformUtilities& platform) {
+    Machine machine;
+    machine.battery = platform.get_battery_status();
+    machine.device = judge_device(platform, machine.battery.get());
+    machine.charging = charging_on(machine.battery.get());
+    return machine;
+}
+
+void read_firmware(IPlatformUtilities& platform, Machine& machine) {
+    if (machine.firmware_read) return;
+    machine.firmware_read = true;
+    if (LibraryPlatform* own = library_part(platform)) {
+        machine.facts.firmware = own->firmware_strings();
+    } else if (const char* root = host_linux_root(platform)) {
+        machine.facts.firmware = HardwareReader::read_firmware(root);
+    }
+}
+
+void read_devices(IPlatformUtilities& platform, Machine& machine) {
+    if (machine.devices_read) return;
+    machine.devices_read = true;
+    if (LibraryPlatform* own = library_part(platform)) {
+        own->read_devices(machine.facts);
+    } else if (const char* root = host_linux_root(platform)) {
+        HardwareReader::read_devices(root, machine.facts);
+    }
+}
+
+void ask(IPlatformUtilities& platform, EDockCriterion criterion, DockFacts& facts) {
+    switch (criterion) {
+        case EDockCriterion::CHARGING:
+            facts.charging = platform.is_charging();
+            return;
+        case EDockCriterion::EXTERNAL_MONITOR:
+            facts.external_connected = platform.get_is_external_monitor_connected();
+            return;
+        case EDockCriterion::NON_NATIVE_RESOLUTION:
+            facts.external_shown = !platform.get_is_steam_deck_native_resolution();
+            return;
+        case EDockCriterion::KEYBOARD:
+            facts.keyboard = platform.get_keyboard_detected();
+            return;
+        case EDockCriterion::MOUSE:
+            facts.mouse = platform.get_mouse_detected();
+            return;
+        case EDockCriterion::EXTERNAL_CONTROLLER:
+            facts.controller = platform.get_external_controller_detected();
+            return;
+    }
+}
+
+DockFacts own_answers(IPlatformUtilities& platform, Machine& machine) {
+    DockFacts answers;
+    answers.charging = machine.charging;
+    // The library's own object answers each query from these very files.
+    if (library_part(platform) != nullptr) {
+        read_devices(platform, machine);
+        answers.external_connected = machine.facts.displays.external_connected;
+        answers.external_shown = machine.facts.displays.external_shown;
+        answers.keyboard = machine.facts.own_rules.keyboard;
+        answers.mouse = machine.facts.own_rules.mouse;
+        answers.controller = machine.facts.own_rules.controller;
+        return answers;
+    }
+    for (const DockCriterion& criterion : DOCK_CRITERIA) {
+        if (criterion.criterion != EDockCriterion::CHARGING) ask(platform, criterion.criterion, answers);
+    }
+    return answers;
+}
 
 void read(IPlatformUtilities& platform, FHardware& record) {
     Console::Silence silence;
-    std::shared_ptr<FDevice> device = platform.get_device();
-    const bool charging = platform.is_charging();
-    const HardwareFacts facts = facts_of(platform);
-    judge(device.get(), charging, facts, record);
-    if (device && device->device == EDevice::STEAM_DECK) {
+    Machine machine = ask_device(platform);
+    read_firmware(platform, machine);
+    read_devices(platform, machine);
+    judge(machine.device.get(), machine.charging, machine.facts, record);
+    if (machine.device && machine.device->device == EDevice::STEAM_DECK) {
         // The one dock judgement of a Steam Deck: get_is_docked()'s.
-        FDockSignals signals;
-        read_dock_signals(platform, signals);
-        record.docked = signals.docked;
+        bool holds[DOCK_CRITERION_COUNT] = {};
+        dock_criteria(own_answers(platform, machine), holds);
+        record.docked = dock_score(holds) >= DOCK_THRESHOLD;
     }
 }
 
-bool read_handheld_dock(IPlatformUtilities& platform, const FDevice* device,
-                        FDockSignals& signals) {
-    HardwareFacts facts;
-    facts.firmware = firmware_of(platform);
-    const HandheldModel* row = row_of(device, facts.firmware);
-    if (row == nullptr) return false;
-    read_devices_of(platform, facts);
-    const bool charging = platform.is_charging();
-    fill_dock_signals(dock_facts(charging, facts, judge_inputs(facts.inputs, row)), signals);
-    signals.docked = signals.score >= DOCK_THRESHOLD;
-    return true;
+void read_signals(IPlatformUtilities& platform, FDockSignals& signals) {
+    Console::Silence silence;
+    Machine machine = ask_device(platform);
+    signals.is_steam_deck = machine.device && machine.device->device == EDevice::STEAM_DECK;
+    if (!signals.is_steam_deck) {
+        // Any other handheld of the table is judged as its record is.
+        read_firmware(platform, machine);
+        if (const HandheldModel* row = row_of(machine.device.get(), machine.facts.firmware)) {
+            read_devices(platform, machine);
+            const Inputs inputs = judge_inputs(machine.facts.inputs, row);
+            fill_dock_signals(dock_facts(machine.charging, machine.facts, inputs), signals);
+            signals.docked = signals.score >= DOCK_THRESHOLD;
+            return;
+        }
+    }
+    fill_dock_signals(own_answers(platform, machine), signals);
+    signals.docked = signals.is_steam_deck && signals.score >= DOCK_THRESHOLD;
 }
 
 }  // namespace Hardware

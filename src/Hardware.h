@@ -48,16 +48,46 @@ DockFacts dock_facts(bool charging, const HardwareFacts& facts, const Inputs& in
 // Steam Deck.
 void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHardware& record);
 
+// What one query knows of the machine: each of the platform object's
+// answers asked once, each file read once.
+struct Machine {
+    std::shared_ptr<FBattery> battery;
+    std::shared_ptr<FDevice> device;  // get_device()'s judgement on `battery`
+    bool charging = false;            // is_charging()'s on `battery`
+    HardwareFacts facts;
+    bool firmware_read = false;
+    bool devices_read = false;
+};
+
+// Asks `platform` for its battery and judges the device on it, as
+// get_device() and is_charging() would. Prints what get_device() prints.
+Machine ask_device(IPlatformUtilities& platform);
+
+// The firmware's names, and the other facts, into `machine`, each the first
+// time only: from the library's own object as it reads them; for a host's
+// own class, the Linux machine's files wherever the public Linux classes
+// read them, and none on Windows. Print nothing.
+void read_firmware(IPlatformUtilities& platform, Machine& machine);
+void read_devices(IPlatformUtilities& platform, Machine& machine);
+
+// The criteria as the platform object's own queries answer them (on a
+// Steam Deck, get_is_docked()'s): the library's own object answers from
+// `machine`'s facts; any other object is asked each query but charging, in
+// order.
+DockFacts own_answers(IPlatformUtilities& platform, Machine& machine);
+
+// Asks `platform` the query that answers `criterion`, into `facts`.
+void ask(IPlatformUtilities& platform, EDockCriterion criterion, DockFacts& facts);
+
 // The whole record from `platform`, silently: its device and charging, the
 // facts of this system, and on a Steam Deck the platform's dock judgement.
 void read(IPlatformUtilities& platform, FHardware& record);
 
-// On a machine of the table that get_device() calls `device` and that is
-// not a Steam Deck: fills `signals` as its record judges it (its own
-// controller and panel not external, `docked` the record's) and returns
-// true. False off the table, `signals` untouched. Prints nothing.
-bool read_handheld_dock(IPlatformUtilities& platform, const FDevice* device,
-                        FDockSignals& signals);
+// The dock signals from `platform`, silently: on a machine of the table
+// that is not a Steam Deck, as its record judges it (its own controller and
+// panel not external, `docked` the record's); else the platform's own
+// answers, docked on a Steam Deck scoring the threshold.
+void read_signals(IPlatformUtilities& platform, FDockSignals& signals);
 
 }  // namespace Hardware
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Console.h"
+#include "DeviceJudgement.h"
 #include "LibraryPlatform.h"
 #include "Platform/DmiReader.h"
 #include "Platform/WineCheck.h"
@@ -71,10 +72,11 @@ bool IPlatformUtilities::is_running_under_wine() { return WineUtilities::is_wine
 
 bool IPlatformUtilities::is_linux() { return true; }
 
-bool IPlatformUtilities::is_charging() {
-    std::shared_ptr<FBattery> battery = get_battery_status();
-    return battery && battery->has_battery && battery->is_connected_to_ac;
+bool charging_on(const FBattery* battery) {
+    return battery != nullptr && battery->has_battery && battery->is_connected_to_ac;
 }
+
+bool IPlatformUtilities::is_charging() { return charging_on(get_battery_status().get()); }
 
 bool IPlatformUtilities::is_connected_to_ac() {
     std::shared_ptr<FBattery> battery = get_battery_status();
@@ -87,13 +89,23 @@ bool IPlatformUtilities::is_steam_deck() {
 }
 
 std::shared_ptr<FDevice> IPlatformUtilities::get_device() {
+    // is_linux() first, as it always was.
+    const EPlatform system = is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+    return judge_device(*this, system, get_battery_status().get());
+}
+
+std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, const FBattery* battery) {
+    const EPlatform system = platform.is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+    return judge_device(platform, system, battery);
+}
+
+std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, EPlatform system,
+                                      const FBattery* battery) {
     auto device = std::make_shared<FDevice>();
-    device->platform = is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+    device->platform = system;
+    device->device = (battery != nullptr && !battery->has_battery) ? EDevice::DESKTOP : EDevice::LAPTOP;
 
-    std::shared_ptr<FBattery> battery = get_battery_status();
-    device->device = (battery && !battery->has_battery) ? EDevice::DESKTOP : EDevice::LAPTOP;
-
-    ESteamDeck model = detect_steam_deck(*device);
+    ESteamDeck model = platform.detect_steam_deck(*device);
     if (model != ESteamDeck::NONE) {
         device->device = EDevice::STEAM_DECK;
         device->steam_deck_model = model;

@@ -16,15 +16,24 @@ FirmwareStrings HardwareReader::read_firmware(const std::string& root) {
 }
 
 void HardwareReader::read_devices(const std::string& root, HardwareFacts& facts) {
+    FileReader& file = FileReader::for_this_thread();
+    // A file that cannot be read leaves an empty text: no device.
+    file.read_under(root, InputDevicesReader::PATH);
+    InputDevicesReader::parse_devices(file.text(), facts.inputs);
+    facts.own_rules = InputDevicesReader::parse(file.text());
     {
-        FileReader& file = FileReader::for_this_thread();
-        // A file that cannot be read leaves an empty text: no device.
-        file.read_under(root, InputDevicesReader::PATH);
-        InputDevicesReader::parse_devices(file.text(), facts.inputs);
-        file.trim();
+        // One listing of the connectors for the panel and the external ones.
+        DirectoryListing directory(file, root, DrmReader::DRM);
+        if (directory.state() != DirectoryListing::State::MISSING) {
+            for (const char* name = directory.next(); name != nullptr; name = directory.next()) {
+                const std::string entry = name;  // the name is overwritten by the next read
+                DrmReader::read_entry(file, directory, entry.c_str(), facts.displays);
+                PanelReader::read_entry(file, directory, entry.c_str(), facts.panel);
+            }
+            PanelReader::read_chosen(file, directory, facts.panel);
+        }
     }
-    facts.panel = PanelReader::read(root);
-    facts.displays = DrmReader::read(root);
+    file.trim();
 }
 
 }  // namespace CorvaneLib

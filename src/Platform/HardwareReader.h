@@ -16,6 +16,9 @@ namespace CorvaneLib {
 struct HardwareFacts {
     FirmwareStrings firmware;
     std::vector<InputDevice> inputs;  // in the system's order
+    // The external kinds as the platform object's own queries judge them
+    // (get_keyboard_detected() and the others: the Steam Deck's rules).
+    InputPeripherals own_rules;
     PanelFacts panel;
     DisplayOutputs displays;  // the external connectors
     // No connector is marked as a built-in panel, and only one has a screen
@@ -38,7 +41,8 @@ public:
     static FirmwareStrings read_firmware(const std::string& root);
 
     // The rest: the input devices, the panel and the connectors, into
-    // `facts`, whose firmware stays as it is.
+    // `facts`, whose firmware stays as it is: each file read once, the
+    // connectors listed once.
     static void read_devices(const std::string& root, HardwareFacts& facts);
 };
 

@@ -52,7 +52,10 @@ FirmwareStrings WindowsUtilities::firmware_strings() {
 
 void WindowsUtilities::read_devices(HardwareFacts& facts) {
     std::vector<RawInputDevice> devices;
-    if (system_->raw_input_devices(devices)) facts.inputs = RawInputDecoder::devices(devices);
+    if (system_->raw_input_devices(devices)) {
+        facts.inputs = RawInputDecoder::devices(devices);
+        facts.own_rules = RawInputDecoder::judge(devices);
+    }
     std::vector<DisplayPath> paths;
     if (!system_->display_paths(paths)) return;
     facts.displays = DisplayPathDecoder::judge(paths);

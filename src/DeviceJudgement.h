@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "FBattery.h"
+#include "FDevice.h"
+
+namespace CorvaneLib {
+
+class IPlatformUtilities;
+
+// get_device()'s judgement (IPlatformUtilities.cpp) with `battery` taken as
+// get_battery_status()'s answer (null: none), so that a query that needs the
+// battery too asks for it once. Asks `platform` the rest that detection
+// needs, and prints what get_device() prints.
+std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, const FBattery* battery);
+
+// The same with `system` as is_linux() said it.
+std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, EPlatform system,
+                                      const FBattery* battery);
+
+// is_charging()'s answer on `battery`.
+bool charging_on(const FBattery* battery);
+
+}  // namespace CorvaneLib
