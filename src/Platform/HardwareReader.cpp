@@ -20,7 +20,7 @@ void HardwareReader::read_devices(const std::string& root, HardwareFacts& facts)
     // A file that cannot be read leaves an empty text: no device.
     file.read_under(root, InputDevicesReader::PATH);
     InputDevicesReader::parse_devices(file.text(), facts.inputs);
-    facts.own_rules = InputDevicesReader::parse(file.text());
+    facts.own_rules = InputDevicesReader::external(facts.inputs);
     {
         // One listing of the connectors for the panel and the external ones.
         DirectoryListing directory(file, root, DrmReader::DRM);

@@ -54,7 +54,7 @@ void WindowsUtilities::read_devices(HardwareFacts& facts) {
     std::vector<RawInputDevice> devices;
     if (system_->raw_input_devices(devices)) {
         facts.inputs = RawInputDecoder::devices(devices);
-        facts.own_rules = RawInputDecoder::judge(devices);
+        facts.own_rules = InputDevicesReader::external(facts.inputs);
     }
     std::vector<DisplayPath> paths;
     if (!system_->display_paths(paths)) return;
