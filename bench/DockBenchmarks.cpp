@@ -36,6 +36,33 @@ struct DockReads {
     std::vector<std::string> drm = drm_files_read("");
 };
 
+// The files of the hardware record on the same Deck, each once: the battery,
+// /proc/cpuinfo, the firmware's four names, the input devices, and one
+// listing of /sys/class/drm with the external connectors' files and the
+// panel's status, modes and EDID.
+struct HardwareReads {
+    std::vector<std::string> battery = battery_files_read("");
+    std::vector<std::string> drm = drm_and_panel_files();
+
+    static std::vector<std::string> drm_and_panel_files() {
+        std::vector<std::string> files = drm_files_read("");
+        for (const char* member : {"/status", "/modes", "/edid"}) {
+            files.push_back(std::string(DRM) + "/card1-eDP-1" + member);
+        }
+        return files;
+    }
+};
+
+void bare_read_of_hardware(const HardwareReads& reads) {
+    static BareRead bare;
+    std::size_t total = bare.read(reads.battery, {POWER_SUPPLY});
+    total += bare.read({"/proc/cpuinfo", "/sys/class/dmi/id/sys_vendor",
+                        "/sys/class/dmi/id/product_name", "/sys/class/dmi/id/board_vendor",
+                        "/sys/class/dmi/id/board_name", "/proc/bus/input/devices"});
+    total += bare.list_and_read(DRM, reads.drm);
+    benchmark::DoNotOptimize(total);
+}
+
 void bare_read_of_dock(const DockReads& reads) {
     static BareRead bare;
     std::size_t total = 0;
@@ -117,6 +144,7 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
     }
     const std::string root = fixtures.docked_deck_root();
     DockReads reads;
+    HardwareReads hardware_reads;
     {
         SystemOverlay overlay(root);
         if (!overlay.mounted()) {
@@ -125,6 +153,7 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
             return;
         }
         reads = DockReads();
+        hardware_reads = HardwareReads();
         bool docked = false;
         {
             OutputSilencer silence;
@@ -142,6 +171,8 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
     // names, the panel's files and, on a Deck, get_is_docked()'s criteria.
     add_shown("Entry/get_is_docked/docked-deck/hardware", root,
               [] { delete CorvaneLib::get_hardware_info(); });
+    add_shown("Entry/get_is_docked/docked-deck/hardware-bare", root,
+              [hardware_reads] { bare_read_of_hardware(hardware_reads); });
     register_watch_benchmarks(root);
     benchmark::RegisterBenchmark("DockWatchState/no-events/idle", [](benchmark::State& state) {
         CorvaneLib::DockWatchState watch(CorvaneLib::DeviceEvents(), steady_ms, no_reading,
