@@ -172,13 +172,13 @@ void read_firmware(IPlatformUtilities& platform, Machine& machine) {
     }
 }
 
-void read_devices(IPlatformUtilities& platform, Machine& machine) {
+void read_devices(IPlatformUtilities& platform, Machine& machine, bool with_panel) {
     if (machine.devices_read) return;
     machine.devices_read = true;
     if (LibraryPlatform* own = library_part(platform)) {
-        own->read_devices(machine.facts);
+        own->read_devices(machine.facts, with_panel);
     } else if (const char* root = host_linux_root(platform)) {
-        HardwareReader::read_devices(root, machine.facts);
+        HardwareReader::read_devices(root, machine.facts, with_panel);
     }
 }
 
@@ -228,7 +228,7 @@ void read(IPlatformUtilities& platform, FHardware& record) {
     Console::Silence silence;
     Machine machine = ask_device(platform);
     read_firmware(platform, machine);
-    read_devices(platform, machine);
+    read_devices(platform, machine, true);
     judge(machine.device.get(), machine.charging, machine.facts, record);
     if (machine.device && machine.device->device == EDevice::STEAM_DECK) {
         // The one dock judgement of a Steam Deck: get_is_docked()'s.

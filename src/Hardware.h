@@ -67,8 +67,10 @@ Machine ask_device(IPlatformUtilities& platform);
 // time only: from the library's own object as it reads them; for a host's
 // own class, the Linux machine's files wherever the public Linux classes
 // read them, and none on Windows. Print nothing.
+// The built-in panel is read only `with_panel` (the record's; the dock
+// looks at the connectors alone).
 void read_firmware(IPlatformUtilities& platform, Machine& machine);
-void read_devices(IPlatformUtilities& platform, Machine& machine);
+void read_devices(IPlatformUtilities& platform, Machine& machine, bool with_panel = false);
 
 // The criteria as the platform object's own queries answer them (on a
 // Steam Deck, get_is_docked()'s): the library's own object answers from

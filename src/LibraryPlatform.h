@@ -28,10 +28,11 @@ public:
     virtual std::shared_ptr<FCPUInfo> cpu_for_detection() = 0;
 
     // The facts of the hardware record (Hardware.h): the firmware's names,
-    // and the rest (input devices, panel, connectors) into `facts`, whose
-    // firmware stays as it is. Print nothing.
+    // and the rest (input devices, connectors, and the built-in panel when
+    // `with_panel`) into `facts`, whose firmware stays as it is. Print
+    // nothing.
     virtual FirmwareStrings firmware_strings() = 0;
-    virtual void read_devices(HardwareFacts& facts) = 0;
+    virtual void read_devices(HardwareFacts& facts, bool with_panel) = 0;
 
     // The machine report's "answered_by": "linux", "linux via Z:", "windows".
     virtual std::string answered_by() const = 0;

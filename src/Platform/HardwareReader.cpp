@@ -15,7 +15,7 @@ FirmwareStrings HardwareReader::read_firmware(const std::string& root) {
     return DmiReader::read_strings(root);
 }
 
-void HardwareReader::read_devices(const std::string& root, HardwareFacts& facts) {
+void HardwareReader::read_devices(const std::string& root, HardwareFacts& facts, bool with_panel) {
     FileReader& file = FileReader::for_this_thread();
     // A file that cannot be read leaves an empty text: no device.
     file.read_under(root, InputDevicesReader::PATH);
@@ -28,9 +28,13 @@ void HardwareReader::read_devices(const std::string& root, HardwareFacts& facts)
             for (const char* name = directory.next(); name != nullptr; name = directory.next()) {
                 const std::string entry = name;  // the name is overwritten by the next read
                 DrmReader::read_entry(file, directory, entry.c_str(), facts.displays);
+                if (!with_panel) {
+                    if (facts.displays.external_shown) break;  // all that is needed
+                    continue;
+                }
                 PanelReader::read_entry(file, directory, entry.c_str(), facts.panel);
             }
-            PanelReader::read_chosen(file, directory, facts.panel);
+            if (with_panel) PanelReader::read_chosen(file, directory, facts.panel);
         }
     }
     file.trim();

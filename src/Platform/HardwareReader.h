@@ -40,10 +40,10 @@ public:
     // The firmware's names alone.
     static FirmwareStrings read_firmware(const std::string& root);
 
-    // The rest: the input devices, the panel and the connectors, into
-    // `facts`, whose firmware stays as it is: each file read once, the
-    // connectors listed once.
-    static void read_devices(const std::string& root, HardwareFacts& facts);
+    // The rest: the input devices, the connectors and (`with_panel`) the
+    // built-in panel, into `facts`, whose firmware stays as it is: each file
+    // read once, the connectors listed once.
+    static void read_devices(const std::string& root, HardwareFacts& facts, bool with_panel = true);
 };
 
 }  // namespace CorvaneLib

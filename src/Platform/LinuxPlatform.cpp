@@ -45,7 +45,9 @@ std::shared_ptr<FCPUInfo> LinuxPlatform::cpu_for_detection() {
 
 FirmwareStrings LinuxPlatform::firmware_strings() { return HardwareReader::read_firmware(root_); }
 
-void LinuxPlatform::read_devices(HardwareFacts& facts) { HardwareReader::read_devices(root_, facts); }
+void LinuxPlatform::read_devices(HardwareFacts& facts, bool with_panel) {
+    HardwareReader::read_devices(root_, facts, with_panel);
+}
 
 // A replay stands for the Linux machine it recorded.
 std::string LinuxPlatform::answered_by() const {

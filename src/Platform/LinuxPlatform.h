@@ -30,7 +30,7 @@ public:
     const std::string* linux_root() const override { return &root_; }
     std::shared_ptr<FCPUInfo> cpu_for_detection() override;
     FirmwareStrings firmware_strings() override;
-    void read_devices(HardwareFacts& facts) override;
+    void read_devices(HardwareFacts& facts, bool with_panel) override;
     std::string answered_by() const override;
     const std::string* replayed_kernel_release() const override;
 

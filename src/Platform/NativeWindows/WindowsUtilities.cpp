@@ -50,7 +50,7 @@ FirmwareStrings WindowsUtilities::firmware_strings() {
     return firmware;
 }
 
-void WindowsUtilities::read_devices(HardwareFacts& facts) {
+void WindowsUtilities::read_devices(HardwareFacts& facts, bool with_panel) {
     std::vector<RawInputDevice> devices;
     if (system_->raw_input_devices(devices)) {
         facts.inputs = RawInputDecoder::devices(devices);
@@ -64,7 +64,7 @@ void WindowsUtilities::read_devices(HardwareFacts& facts) {
         panel = DisplayPathDecoder::sole_unmarked_screen(paths);
         facts.sole_screen_unmarked = panel != nullptr;
     }
-    if (panel == nullptr) return;
+    if (panel == nullptr || !with_panel) return;
     // The sole screen is the panel only on a handheld: the judgement's to say.
     facts.panel.present = !facts.sole_screen_unmarked;
     std::string edid;

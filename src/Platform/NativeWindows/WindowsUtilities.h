@@ -54,7 +54,7 @@ public:
     HardwareFacts hardware_facts();
     // The same in two parts: the firmware's names; the rest into `facts`.
     FirmwareStrings firmware_strings();
-    void read_devices(HardwareFacts& facts);
+    void read_devices(HardwareFacts& facts, bool with_panel = true);
 
 private:
     DisplayOutputs displays();
