@@ -156,6 +156,7 @@ const char* host_linux_root(IPlatformUtilities& platform) {
 
 Machine ask_device(IPlatformUtilities& platform) {
     Machine machine;
+    machine.own = library_part(platform);
     machine.battery = platform.get_battery_status();
     machine.device = judge_device(platform, machine.battery.get());
     machine.charging = charging_on(machine.battery.get());
@@ -165,8 +166,8 @@ Machine ask_device(IPlatformUtilities& platform) {
 void read_firmware(IPlatformUtilities& platform, Machine& machine) {
     if (machine.firmware_read) return;
     machine.firmware_read = true;
-    if (LibraryPlatform* own = library_part(platform)) {
-        machine.facts.firmware = own->firmware_strings();
+    if (machine.own != nullptr) {
+        machine.facts.firmware = machine.own->firmware_strings();
     } else if (const char* root = host_linux_root(platform)) {
         machine.facts.firmware = HardwareReader::read_firmware(root);
     }
@@ -175,8 +176,8 @@ void read_firmware(IPlatformUtilities& platform, Machine& machine) {
 void read_devices(IPlatformUtilities& platform, Machine& machine, bool with_panel) {
     if (machine.devices_read) return;
     machine.devices_read = true;
-    if (LibraryPlatform* own = library_part(platform)) {
-        own->read_devices(machine.facts, with_panel);
+    if (machine.own != nullptr) {
+        machine.own->read_devices(machine.facts, with_panel);
     } else if (const char* root = host_linux_root(platform)) {
         HardwareReader::read_devices(root, machine.facts, with_panel);
     }
@@ -209,7 +210,7 @@ DockFacts own_answers(IPlatformUtilities& platform, Machine& machine) {
     DockFacts answers;
     answers.charging = machine.charging;
     // The library's own object answers each query from these very files.
-    if (library_part(platform) != nullptr) {
+    if (machine.own != nullptr) {
         read_devices(platform, machine);
         answers.external_connected = machine.facts.displays.external_connected;
         answers.external_shown = machine.facts.displays.external_shown;

@@ -12,6 +12,8 @@
 
 namespace CorvaneLib {
 
+class LibraryPlatform;
+
 // The hardware record's rules, the same on every system.
 namespace Hardware {
 
@@ -51,6 +53,9 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
 // What one query knows of the machine: each of the platform object's
 // answers asked once, each file read once.
 struct Machine {
+    // Where the facts come from, chosen once: the library's own object
+    // (which reads them as its queries do), or null for a host's own class.
+    LibraryPlatform* own = nullptr;
     std::shared_ptr<FBattery> battery;
     std::shared_ptr<FDevice> device;  // get_device()'s judgement on `battery`
     bool charging = false;            // is_charging()'s on `battery`
