@@ -220,6 +220,13 @@ bool has_internal_bus(std::string_view text) {
            bus != BUS_BLUETOOTH;
 }
 
+// By the platform's own rules, neither the Steam Deck's own controls (on
+// any machine) nor Steam Input's pads ever count.
+bool could_count(const InputDevice& device) {
+    return !InputDevicesReader::is_steam_deck_controls(device.vendor, device.product) &&
+           !InputDevicesReader::is_steam_input_pad(device.vendor, device.product);
+}
+
 }  // namespace
 
 InputPeripherals InputDevicesReader::read(const std::string& root) {
@@ -231,28 +238,14 @@ InputPeripherals InputDevicesReader::read(const std::string& root) {
     return found;
 }
 
-InputPeripherals InputDevicesReader::parse(std::string_view text) {
-    std::vector<InputDevice> devices;
-    parse_devices(text, devices);
-    return external(devices);
-}
+namespace {
 
-InputPeripherals InputDevicesReader::external(const std::vector<InputDevice>& devices) {
-    InputPeripherals found;
-    for (const InputDevice& device : devices) {
-        if (device.virtual_device || is_steam_deck_controls(device.vendor, device.product) ||
-            is_steam_input_pad(device.vendor, device.product)) {
-            continue;
-        }
-        found.keyboard |= device.keyboard;
-        found.mouse |= device.mouse;
-        found.controller |= device.controller;
-    }
-    return found;
-}
-
-void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputDevice>& devices) {
-    devices.clear();
+// The one reading of the file. Each device on USB or Bluetooth, in the
+// file's order, is put in `devices` when that is not null. With `found`, the
+// kinds of the external ones by the platform's own rules are added to it,
+// the blocks of devices that never count passed over at their "I:" line,
+// and the reading ends once every kind is found.
+void walk(std::string_view text, std::vector<InputDevice>* devices, InputPeripherals* found) {
     std::string_view line;
     while (!text.empty()) {
         if (text[0] == '\n') {  // the empty line between two blocks
@@ -272,7 +265,8 @@ void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputD
         // another one begins the next block.
         InputDevice device;
         if (!is_id_line(line) ||
-            !parse_external_bus_id(strip_leading_blanks(line.substr(2)), device)) {
+            !parse_external_bus_id(strip_leading_blanks(line.substr(2)), device) ||
+            (devices == nullptr && !could_count(device))) {
             text.remove_prefix(find_block_end(text));
             continue;
         }
@@ -297,15 +291,45 @@ void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputD
                 keep_bitmap(rest, bitmaps);
             }
         }
-        const InputPeripherals found =
-            kinds(bitmaps.ev, bitmaps.key, bitmaps.rel, bitmaps.abs, bitmaps.prop);
-        device.keyboard = found.keyboard;
-        device.mouse = found.mouse;
-        device.controller = found.controller;
+        const InputPeripherals kinds = InputDevicesReader::kinds(
+            bitmaps.ev, bitmaps.key, bitmaps.rel, bitmaps.abs, bitmaps.prop);
+        device.keyboard = kinds.keyboard;
+        device.mouse = kinds.mouse;
+        device.controller = kinds.controller;
         device.virtual_device =
             bitmaps.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) == 0;
-        devices.push_back(device);
+        if (devices != nullptr) devices->push_back(device);
+        if (found != nullptr && could_count(device) && !device.virtual_device) {
+            found->keyboard |= device.keyboard;
+            found->mouse |= device.mouse;
+            found->controller |= device.controller;
+            if (found->keyboard && found->mouse && found->controller) return;
+        }
     }
+}
+
+}  // namespace
+
+InputPeripherals InputDevicesReader::parse(std::string_view text) {
+    InputPeripherals found;
+    walk(text, nullptr, &found);
+    return found;
+}
+
+InputPeripherals InputDevicesReader::external(const std::vector<InputDevice>& devices) {
+    InputPeripherals found;
+    for (const InputDevice& device : devices) {
+        if (device.virtual_device || !could_count(device)) continue;
+        found.keyboard |= device.keyboard;
+        found.mouse |= device.mouse;
+        found.controller |= device.controller;
+    }
+    return found;
+}
+
+void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputDevice>& devices) {
+    devices.clear();
+    walk(text, &devices, nullptr);
 }
 
 // udev's input_id rules (ID_INPUT_KEYBOARD, ID_INPUT_MOUSE, ID_INPUT_JOYSTICK),
@@ -337,7 +361,7 @@ InputPeripherals InputDevicesReader::kinds(std::string_view ev_bitmap, std::stri
 }
 
 bool InputDevicesReader::is_steam_deck_controls(unsigned vendor, unsigned product) {
-    const HandheldModel* deck = HandheldTable::steam_deck(ESteamDeck::UNKNOWN);
+    static const HandheldModel* const deck = HandheldTable::steam_deck(ESteamDeck::UNKNOWN);
     return deck != nullptr && vendor <= 0xffff && product <= 0xffff &&
            HandheldTable::is_built_in(*deck, static_cast<std::uint16_t>(vendor),
                                       static_cast<std::uint16_t>(product));
