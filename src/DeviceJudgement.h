@@ -4,6 +4,7 @@
 
 #include "FBattery.h"
 #include "FDevice.h"
+#include "Platform/DmiReader.h"
 
 namespace CorvaneLib {
 
@@ -15,9 +16,16 @@ class IPlatformUtilities;
 // needs, and prints what get_device() prints.
 std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, const FBattery* battery);
 
-// The same with `system` as is_linux() said it.
+// Where the SteamOS fallback learns the firmware's maker (called with
+// `context`): a query that reads the firmware's names anyway reads the file
+// once.
+using VendorReader = FirmwareVendor (*)(void* context);
+
+// The same with `system` as is_linux() said it, and the maker from `vendor`
+// when it is not null (else read as detect_steam_deck() reads it).
 std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, EPlatform system,
-                                      const FBattery* battery);
+                                      const FBattery* battery, VendorReader vendor = nullptr,
+                                      void* context = nullptr);
 
 // is_charging()'s answer on `battery`.
 bool charging_on(const FBattery* battery);

@@ -154,11 +154,29 @@ const char* host_linux_root(IPlatformUtilities& platform) {
 }
 }  // namespace
 
+namespace {
+// The SteamOS fallback's maker from the firmware's names of the query.
+struct VendorOfQuery {
+    IPlatformUtilities* platform;
+    Machine* machine;
+};
+FirmwareVendor vendor_of_query(void* context) {
+    VendorOfQuery& query = *static_cast<VendorOfQuery*>(context);
+    read_firmware(*query.platform, *query.machine);
+    return query.machine->facts.firmware.vendor;
+}
+}  // namespace
+
 Machine ask_device(IPlatformUtilities& platform) {
     Machine machine;
     machine.own = library_part(platform);
     machine.battery = platform.get_battery_status();
-    machine.device = judge_device(platform, machine.battery.get());
+    const EPlatform system = platform.is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+    // The library's own object reads the firmware's names where detection
+    // reads the maker; a host's class is asked as detect_steam_deck() asks.
+    VendorOfQuery query = {&platform, &machine};
+    machine.device = judge_device(platform, system, machine.battery.get(),
+                                  machine.own != nullptr ? vendor_of_query : nullptr, &query);
     machine.charging = charging_on(machine.battery.get());
     return machine;
 }

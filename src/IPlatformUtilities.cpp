@@ -18,8 +18,10 @@ namespace {
 // SteamOS also runs on other handhelds and on PCs, with the same variant. A
 // Steam Deck has a battery, and its firmware names Valve; firmware that
 // cannot be read is no evidence against it.
-bool could_be_a_steam_deck(IPlatformUtilities& platform, const FDevice& device) {
+bool could_be_a_steam_deck(IPlatformUtilities& platform, const FDevice& device,
+                           VendorReader vendor, void* context) {
     if (device.device == EDevice::DESKTOP) return false;
+    if (vendor != nullptr) return vendor(context) != FirmwareVendor::OTHER;
     // Windows itself reads the path on its current drive, as a host's own
     // class does there.
     LibraryPlatform* own = library_part(platform);
@@ -99,13 +101,19 @@ std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, const FBatte
     return judge_device(platform, system, battery);
 }
 
+namespace {
+ESteamDeck detect_model(IPlatformUtilities& platform, const FDevice& device, VendorReader vendor,
+                        void* context);
+}  // namespace
+
 std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, EPlatform system,
-                                      const FBattery* battery) {
+                                      const FBattery* battery, VendorReader vendor,
+                                      void* context) {
     auto device = std::make_shared<FDevice>();
     device->platform = system;
     device->device = (battery != nullptr && !battery->has_battery) ? EDevice::DESKTOP : EDevice::LAPTOP;
 
-    ESteamDeck model = platform.detect_steam_deck(*device);
+    ESteamDeck model = detect_model(platform, *device, vendor, context);
     if (model != ESteamDeck::NONE) {
         device->device = EDevice::STEAM_DECK;
         device->steam_deck_model = model;
@@ -114,6 +122,12 @@ std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, EPlatform sy
 }
 
 ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
+    return detect_model(*this, device, nullptr, nullptr);
+}
+
+namespace {
+ESteamDeck detect_model(IPlatformUtilities& platform, const FDevice& device, VendorReader vendor,
+                        void* context) {
     if (device.device == EDevice::STEAM_DECK && device.steam_deck_model != ESteamDeck::NONE) {
         return device.steam_deck_model;
     }
@@ -122,8 +136,8 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     // Detection needs only the model name: the library's own platform object
     // may leave the flag words out. Any other object (a host's own platform
     // class) is asked, as always.
-    LibraryPlatform* own = library_part(*this);
-    std::shared_ptr<FCPUInfo> cpu = own != nullptr ? own->cpu_for_detection() : get_cpu_info();
+    LibraryPlatform* own = library_part(platform);
+    std::shared_ptr<FCPUInfo> cpu = own != nullptr ? own->cpu_for_detection() : platform.get_cpu_info();
     if (cpu) {
         // Compared lower-cased, byte by byte, without a copy: a host's
         // platform class may keep the record it returns, and other threads
@@ -140,11 +154,12 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     }
 
     if (model == ESteamDeck::NONE) {
-        std::shared_ptr<FOSVerInfo> os = get_os_version();
+        std::shared_ptr<FOSVerInfo> os = platform.get_os_version();
         if (os) {
             // Byte comparison, as FString equality is, without building two FStrings.
             if (std::strcmp(os->variant_id.c_str(), "steamdeck") == 0 &&
-                std::strcmp(os->name.c_str(), "SteamOS") == 0 && could_be_a_steam_deck(*this, device)) {
+                std::strcmp(os->name.c_str(), "SteamOS") == 0 &&
+                could_be_a_steam_deck(platform, device, vendor, context)) {
                 model = ESteamDeck::UNKNOWN;
                 Console::out("Steam Deck OS detected but model is unknown.\n");
             }
@@ -154,5 +169,6 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     }
     return model;
 }
+}  // namespace
 
 }  // namespace CorvaneLib

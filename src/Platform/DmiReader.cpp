@@ -46,7 +46,9 @@ FirmwareStrings DmiReader::read_strings(const std::string& root) {
     std::string* const fields[4] = {&strings.sys_vendor, &strings.product_name,
                                     &strings.board_vendor, &strings.board_name};
     for (std::size_t i = 0; i < 4; ++i) {
-        if (file.read_under(root, STRING_FILES[i], true)) *fields[i] = parse_string(file.text());
+        if (!file.read_under(root, STRING_FILES[i], true)) continue;
+        *fields[i] = parse_string(file.text());
+        if (i == 0) strings.vendor = parse_vendor(file.text());
     }
     file.trim();
     return strings;

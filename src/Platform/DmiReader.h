@@ -17,6 +17,8 @@ struct FirmwareStrings {
     std::string product_name;
     std::string board_vendor;
     std::string board_name;
+    // sys_vendor's maker as read_vendor() judges it, where the file was read.
+    FirmwareVendor vendor = FirmwareVendor::UNREADABLE;
 };
 
 // The kernel's DMI identity, "/sys/class/dmi/id": one-line files that hold
