@@ -1,10 +1,9 @@
 // get_is_docked() through the public entry point, on a docked Steam Deck
 // shown at the real system paths, beside the bare read of every file it
-// reads: each read it makes, in its order. The query reads the battery twice
-// (for the device, then for charging), /proc/cpuinfo once (the processor
-// names the Deck, so neither os-release nor the firmware vendor is read),
-// /sys/class/drm twice (external monitor, native resolution) and
-// /proc/bus/input/devices three times (keyboard, mouse, controller).
+// needs, each once: the battery (for the device and for charging),
+// /proc/cpuinfo (the processor names the Deck, so neither os-release nor the
+// firmware vendor is read), /sys/class/drm (external monitor, native
+// resolution) and /proc/bus/input/devices (keyboard, mouse, controller).
 //
 // Beside it, the dock watch: cv_watch_check() with no event pending, against
 // cv_get_dock_signals(), which reads everything each time; and the check of
@@ -66,10 +65,10 @@ void bare_read_of_hardware(const HardwareReads& reads) {
 void bare_read_of_dock(const DockReads& reads) {
     static BareRead bare;
     std::size_t total = 0;
-    for (int n = 0; n < 2; ++n) total += bare.read(reads.battery, {POWER_SUPPLY});
+    total += bare.read(reads.battery, {POWER_SUPPLY});
     total += bare.read({"/proc/cpuinfo"});
-    for (int n = 0; n < 2; ++n) total += bare.list_and_read(DRM, reads.drm);
-    for (int n = 0; n < 3; ++n) total += bare.read({"/proc/bus/input/devices"});
+    total += bare.list_and_read(DRM, reads.drm);
+    total += bare.read({"/proc/bus/input/devices"});
     benchmark::DoNotOptimize(total);
 }
 
@@ -160,8 +159,8 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
             docked = CorvaneLib::get_is_docked();
         }
         std::fprintf(stderr,
-                     "  docked Deck: get_is_docked %d; bare read: battery %zu files x2, "
-                     "cpuinfo, drm %zu files x2, input devices x3\n",
+                     "  docked Deck: get_is_docked %d; bare read: battery %zu files, "
+                     "cpuinfo, drm %zu files, input devices\n",
                      docked, reads.battery.size(), reads.drm.size());
     }
     add_shown("Entry/get_is_docked/docked-deck/query", root,

@@ -20,9 +20,14 @@ void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals) {
     Hardware::read_signals(platform, signals);
 }
 
-bool IPlatformUtilities::is_docked() {
-    std::shared_ptr<FDevice> device = get_device();
-    if (!device) {
+namespace {
+// Gives the fact of `criterion` into `facts`.
+using Answer = void (*)(EDockCriterion criterion, DockFacts& facts, void* context);
+
+// is_docked()'s judgement of `device` and its texts, each criterion's fact
+// from `answer`, in order.
+bool judge_docked(const FDevice* device, Answer answer, void* context) {
+    if (device == nullptr) {
         Console::out("Error: failed to get device.\n");
         return false;
     }
@@ -36,7 +41,7 @@ bool IPlatformUtilities::is_docked() {
     bool holds[DOCK_CRITERION_COUNT] = {};
     Utilities::DebugPrint("Detected: ", false);
     for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        Hardware::ask(*this, criterion.criterion, facts);
+        answer(criterion.criterion, facts, context);
         dock_criteria(facts, holds);
         if (holds[static_cast<std::size_t>(criterion.criterion)]) {
             Utilities::DebugPrint(criterion.fragment, false);
@@ -47,6 +52,39 @@ bool IPlatformUtilities::is_docked() {
                                                static_cast<unsigned>(DOCK_THRESHOLD));
     Utilities::DebugPrint(score_line.c_str(), true);
     return score >= DOCK_THRESHOLD;
+}
+
+void ask_query(EDockCriterion criterion, DockFacts& facts, void* platform) {
+    Hardware::ask(*static_cast<IPlatformUtilities*>(platform), criterion, facts);
+}
+
+// The answers of one reading of the machine, made at the first criterion.
+struct OneReading {
+    IPlatformUtilities* platform;
+    Hardware::Machine* machine;
+    bool read = false;
+    DockFacts answers;
+};
+
+void answer_from_reading(EDockCriterion, DockFacts& facts, void* context) {
+    OneReading& reading = *static_cast<OneReading*>(context);
+    if (!reading.read) {
+        reading.answers = Hardware::own_answers(*reading.platform, *reading.machine);
+        reading.read = true;
+    }
+    facts = reading.answers;
+}
+}  // namespace
+
+bool IPlatformUtilities::is_docked() {
+    std::shared_ptr<FDevice> device = get_device();
+    return judge_docked(device.get(), ask_query, this);
+}
+
+bool read_is_docked(IPlatformUtilities& platform) {
+    Hardware::Machine machine = Hardware::ask_device(platform);
+    OneReading reading = {&platform, &machine};
+    return judge_docked(machine.device.get(), answer_from_reading, &reading);
 }
 
 }  // namespace CorvaneLib

@@ -77,4 +77,9 @@ IPlatformUtilities* initialised_platform();
 // queries is dropped.
 void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals);
 
+// is_docked()'s answer and texts for the library's own objects, which
+// override it: the machine read once (the battery once for the device and
+// for charging, each file once) rather than each query on its own.
+bool read_is_docked(IPlatformUtilities& platform);
+
 }  // namespace CorvaneLib

@@ -26,6 +26,7 @@ class NativeWindowsPlatform final : public WindowsUtilities, public LibraryPlatf
 public:
     NativeWindowsPlatform() : WindowsUtilities(win32_system()) {}
 
+    bool is_docked() override { return read_is_docked(*this); }
     const std::string* linux_root() const override { return nullptr; }
     std::shared_ptr<FCPUInfo> cpu_for_detection() override { return get_cpu_info(); }
     FirmwareStrings firmware_strings() override { return WindowsUtilities::firmware_strings(); }

@@ -18,6 +18,7 @@ public:
     LinuxPlatform(std::string root, const std::string* replayed_kernel_release);
     ~LinuxPlatform() override;
 
+    bool is_docked() override { return read_is_docked(*this); }
     std::shared_ptr<FCPUInfo> get_cpu_info() override;
     std::shared_ptr<FBattery> get_battery_status() override;
     std::shared_ptr<FOSVerInfo> get_os_version() override;
