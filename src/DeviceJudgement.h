@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "FBattery.h"
+#include "FCPUInfo.h"
 #include "FDevice.h"
 #include "Platform/DmiReader.h"
 
@@ -10,22 +11,27 @@ namespace CorvaneLib {
 
 class IPlatformUtilities;
 
-// get_device()'s judgement (IPlatformUtilities.cpp) with `battery` taken as
-// get_battery_status()'s answer (null: none), so that a query that needs the
-// battery too asks for it once. Asks `platform` the rest that detection
-// needs, and prints what get_device() prints.
-std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, const FBattery* battery);
+// What Steam Deck detection asks besides the OS release: the processor (its
+// model name is all it needs) and the firmware's maker for the SteamOS
+// fallback, each called with `context`.
+struct DetectionSource {
+    std::shared_ptr<FCPUInfo> (*cpu)(void* context);
+    FirmwareVendor (*vendor)(void* context);
+    void* context;
+};
 
-// Where the SteamOS fallback learns the firmware's maker (called with
-// `context`): a query that reads the firmware's names anyway reads the file
-// once.
-using VendorReader = FirmwareVendor (*)(void* context);
+// The public queries of `platform` as detect_steam_deck() asks them: its
+// get_cpu_info(), and the maker in the firmware's file where the public
+// classes read the machine's files.
+DetectionSource queries_of(IPlatformUtilities& platform);
 
-// The same with `system` as is_linux() said it, and the maker from `vendor`
-// when it is not null (else read as detect_steam_deck() reads it).
+// get_device()'s judgement (IPlatformUtilities.cpp): `system` as is_linux()
+// said it, `battery` as get_battery_status() answered (null: none), so that a
+// query that needs the battery too asks for it once; the processor and the
+// maker from `source`, the OS release from `platform`. Prints what
+// get_device() prints.
 std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, EPlatform system,
-                                      const FBattery* battery, VendorReader vendor = nullptr,
-                                      void* context = nullptr);
+                                      const FBattery* battery, const DetectionSource& source);
 
 // is_charging()'s answer on `battery`.
 bool charging_on(const FBattery* battery);

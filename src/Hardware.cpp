@@ -155,13 +155,18 @@ const char* host_linux_root(IPlatformUtilities& platform) {
 }  // namespace
 
 namespace {
-// The SteamOS fallback's maker from the firmware's names of the query.
-struct VendorOfQuery {
+// What detection asks of the library's own object in a query: the processor
+// as detection needs it, and the maker from the query's one reading of the
+// firmware's names.
+struct QuerySource {
     IPlatformUtilities* platform;
     Machine* machine;
 };
+std::shared_ptr<FCPUInfo> cpu_of_own(void* context) {
+    return static_cast<QuerySource*>(context)->machine->own->cpu_for_detection();
+}
 FirmwareVendor vendor_of_query(void* context) {
-    VendorOfQuery& query = *static_cast<VendorOfQuery*>(context);
+    QuerySource& query = *static_cast<QuerySource*>(context);
     read_firmware(*query.platform, *query.machine);
     return query.machine->facts.firmware.vendor;
 }
@@ -172,11 +177,11 @@ Machine ask_device(IPlatformUtilities& platform) {
     machine.own = library_part(platform);
     machine.battery = platform.get_battery_status();
     const EPlatform system = platform.is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
-    // The library's own object reads the firmware's names where detection
-    // reads the maker; a host's class is asked as detect_steam_deck() asks.
-    VendorOfQuery query = {&platform, &machine};
+    // A host's class is asked as detect_steam_deck() asks it.
+    QuerySource query = {&platform, &machine};
+    const DetectionSource own = {cpu_of_own, vendor_of_query, &query};
     machine.device = judge_device(platform, system, machine.battery.get(),
-                                  machine.own != nullptr ? vendor_of_query : nullptr, &query);
+                                  machine.own != nullptr ? own : queries_of(platform));
     machine.charging = charging_on(machine.battery.get());
     return machine;
 }

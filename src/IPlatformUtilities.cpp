@@ -7,7 +7,6 @@
 
 #include "Console.h"
 #include "DeviceJudgement.h"
-#include "LibraryPlatform.h"
 #include "Platform/DmiReader.h"
 #include "Platform/WineCheck.h"
 #include "Platform/WineUtilities.h"
@@ -18,17 +17,18 @@ namespace {
 // SteamOS also runs on other handhelds and on PCs, with the same variant. A
 // Steam Deck has a battery, and its firmware names Valve; firmware that
 // cannot be read is no evidence against it.
-bool could_be_a_steam_deck(IPlatformUtilities& platform, const FDevice& device,
-                           VendorReader vendor, void* context) {
+bool could_be_a_steam_deck(const FDevice& device, const DetectionSource& source) {
     if (device.device == EDevice::DESKTOP) return false;
-    if (vendor != nullptr) return vendor(context) != FirmwareVendor::OTHER;
-    // Windows itself reads the path on its current drive, as a host's own
-    // class does there.
-    LibraryPlatform* own = library_part(platform);
-    const std::string* root = own != nullptr ? own->linux_root() : nullptr;
-    const std::string vendor_root = root != nullptr ? *root : WineCheck::files_root();
-    return DmiReader::read_vendor(vendor_root) != FirmwareVendor::OTHER;
+    return source.vendor(source.context) != FirmwareVendor::OTHER;
 }
+
+std::shared_ptr<FCPUInfo> cpu_of_query(void* platform) {
+    return static_cast<IPlatformUtilities*>(platform)->get_cpu_info();
+}
+
+// Windows itself reads the path on its current drive, as a host's own class
+// does there.
+FirmwareVendor vendor_of_files(void*) { return DmiReader::read_vendor(WineCheck::files_root()); }
 
 // The Steam Deck's processor models, by their lower-cased names.
 struct KnownModel {
@@ -90,30 +90,28 @@ bool IPlatformUtilities::is_steam_deck() {
     return device && device->device == EDevice::STEAM_DECK;
 }
 
+DetectionSource queries_of(IPlatformUtilities& platform) {
+    return {cpu_of_query, vendor_of_files, &platform};
+}
+
 std::shared_ptr<FDevice> IPlatformUtilities::get_device() {
     // is_linux() first, as it always was.
     const EPlatform system = is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
-    return judge_device(*this, system, get_battery_status().get());
-}
-
-std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, const FBattery* battery) {
-    const EPlatform system = platform.is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
-    return judge_device(platform, system, battery);
+    return judge_device(*this, system, get_battery_status().get(), queries_of(*this));
 }
 
 namespace {
-ESteamDeck detect_model(IPlatformUtilities& platform, const FDevice& device, VendorReader vendor,
-                        void* context);
+ESteamDeck detect_model(IPlatformUtilities& platform, const FDevice& device,
+                        const DetectionSource& source);
 }  // namespace
 
 std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, EPlatform system,
-                                      const FBattery* battery, VendorReader vendor,
-                                      void* context) {
+                                      const FBattery* battery, const DetectionSource& source) {
     auto device = std::make_shared<FDevice>();
     device->platform = system;
     device->device = (battery != nullptr && !battery->has_battery) ? EDevice::DESKTOP : EDevice::LAPTOP;
 
-    ESteamDeck model = detect_model(platform, *device, vendor, context);
+    ESteamDeck model = detect_model(platform, *device, source);
     if (model != ESteamDeck::NONE) {
         device->device = EDevice::STEAM_DECK;
         device->steam_deck_model = model;
@@ -122,22 +120,20 @@ std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, EPlatform sy
 }
 
 ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
-    return detect_model(*this, device, nullptr, nullptr);
+    return detect_model(*this, device, queries_of(*this));
 }
 
 namespace {
-ESteamDeck detect_model(IPlatformUtilities& platform, const FDevice& device, VendorReader vendor,
-                        void* context) {
+ESteamDeck detect_model(IPlatformUtilities& platform, const FDevice& device,
+                        const DetectionSource& source) {
     if (device.device == EDevice::STEAM_DECK && device.steam_deck_model != ESteamDeck::NONE) {
         return device.steam_deck_model;
     }
 
     ESteamDeck model = ESteamDeck::NONE;
     // Detection needs only the model name: the library's own platform object
-    // may leave the flag words out. Any other object (a host's own platform
-    // class) is asked, as always.
-    LibraryPlatform* own = library_part(platform);
-    std::shared_ptr<FCPUInfo> cpu = own != nullptr ? own->cpu_for_detection() : platform.get_cpu_info();
+    // may leave the flag words out (its source says how).
+    std::shared_ptr<FCPUInfo> cpu = source.cpu(source.context);
     if (cpu) {
         // Compared lower-cased, byte by byte, without a copy: a host's
         // platform class may keep the record it returns, and other threads
@@ -159,7 +155,7 @@ ESteamDeck detect_model(IPlatformUtilities& platform, const FDevice& device, Ven
             // Byte comparison, as FString equality is, without building two FStrings.
             if (std::strcmp(os->variant_id.c_str(), "steamdeck") == 0 &&
                 std::strcmp(os->name.c_str(), "SteamOS") == 0 &&
-                could_be_a_steam_deck(platform, device, vendor, context)) {
+                could_be_a_steam_deck(device, source)) {
                 model = ESteamDeck::UNKNOWN;
                 Console::out("Steam Deck OS detected but model is unknown.\n");
             }

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "DeviceJudgement.h"
 #include "Platform/BatteryReader.h"
 #include "Platform/CpuInfoReader.h"
+#include "Platform/DmiReader.h"
 #include "Platform/DrmReader.h"
 #include "Platform/InputDevicesReader.h"
 #include "Platform/OsReleaseReader.h"
@@ -37,6 +39,21 @@ bool LinuxPlatform::get_mouse_detected() { return InputDevicesReader::read(root_
 
 bool LinuxPlatform::get_external_controller_detected() {
     return InputDevicesReader::read(root_).controller;
+}
+
+namespace {
+std::shared_ptr<FCPUInfo> cpu_of(void* platform) {
+    return static_cast<LinuxPlatform*>(platform)->cpu_for_detection();
+}
+FirmwareVendor vendor_of(void* platform) {
+    return DmiReader::read_vendor(*static_cast<LinuxPlatform*>(platform)->linux_root());
+}
+}  // namespace
+
+std::shared_ptr<FDevice> LinuxPlatform::get_device() {
+    // is_linux() first, as the base does.
+    const EPlatform system = is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+    return judge_device(*this, system, get_battery_status().get(), {cpu_of, vendor_of, this});
 }
 
 std::shared_ptr<FCPUInfo> LinuxPlatform::cpu_for_detection() {

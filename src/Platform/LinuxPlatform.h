@@ -19,6 +19,9 @@ public:
     ~LinuxPlatform() override;
 
     bool is_docked() override { return read_is_docked(*this); }
+    // Detection on the processor's model name alone (no flag words) and the
+    // firmware's maker below the root.
+    std::shared_ptr<FDevice> get_device() override;
     std::shared_ptr<FCPUInfo> get_cpu_info() override;
     std::shared_ptr<FBattery> get_battery_status() override;
     std::shared_ptr<FOSVerInfo> get_os_version() override;
