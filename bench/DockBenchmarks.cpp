@@ -1,10 +1,9 @@
 // get_is_docked() through the public entry point, on a docked Steam Deck
 // shown at the real system paths, beside the bare read of every file it
-// reads: each read it makes, in its order. The query reads the battery twice
-// (for the device, then for charging), /proc/cpuinfo once (the processor
-// names the Deck, so neither os-release nor the firmware vendor is read),
-// /sys/class/drm twice (external monitor, native resolution) and
-// /proc/bus/input/devices three times (keyboard, mouse, controller).
+// needs, each once: the battery (for the device and for charging),
+// /proc/cpuinfo (the processor names the Deck, so neither os-release nor the
+// firmware vendor is read), /sys/class/drm (external monitor, native
+// resolution) and /proc/bus/input/devices (keyboard, mouse, controller).
 //
 // Beside it, the dock watch: cv_watch_check() with no event pending, against
 // cv_get_dock_signals(), which reads everything each time; and the check of
@@ -36,13 +35,40 @@ struct DockReads {
     std::vector<std::string> drm = drm_files_read("");
 };
 
+// The files of the hardware record on the same Deck, each once: the battery,
+// /proc/cpuinfo, the firmware's four names, the input devices, and one
+// listing of /sys/class/drm with the external connectors' files and the
+// panel's status, modes and EDID.
+struct HardwareReads {
+    std::vector<std::string> battery = battery_files_read("");
+    std::vector<std::string> drm = drm_and_panel_files();
+
+    static std::vector<std::string> drm_and_panel_files() {
+        std::vector<std::string> files = drm_files_read("");
+        for (const char* member : {"/status", "/modes", "/edid"}) {
+            files.push_back(std::string(DRM) + "/card1-eDP-1" + member);
+        }
+        return files;
+    }
+};
+
+void bare_read_of_hardware(const HardwareReads& reads) {
+    static BareRead bare;
+    std::size_t total = bare.read(reads.battery, {POWER_SUPPLY});
+    total += bare.read({"/proc/cpuinfo", "/sys/class/dmi/id/sys_vendor",
+                        "/sys/class/dmi/id/product_name", "/sys/class/dmi/id/board_vendor",
+                        "/sys/class/dmi/id/board_name", "/proc/bus/input/devices"});
+    total += bare.list_and_read(DRM, reads.drm);
+    benchmark::DoNotOptimize(total);
+}
+
 void bare_read_of_dock(const DockReads& reads) {
     static BareRead bare;
     std::size_t total = 0;
-    for (int n = 0; n < 2; ++n) total += bare.read(reads.battery, {POWER_SUPPLY});
+    total += bare.read(reads.battery, {POWER_SUPPLY});
     total += bare.read({"/proc/cpuinfo"});
-    for (int n = 0; n < 2; ++n) total += bare.list_and_read(DRM, reads.drm);
-    for (int n = 0; n < 3; ++n) total += bare.read({"/proc/bus/input/devices"});
+    total += bare.list_and_read(DRM, reads.drm);
+    total += bare.read({"/proc/bus/input/devices"});
     benchmark::DoNotOptimize(total);
 }
 
@@ -117,6 +143,7 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
     }
     const std::string root = fixtures.docked_deck_root();
     DockReads reads;
+    HardwareReads hardware_reads;
     {
         SystemOverlay overlay(root);
         if (!overlay.mounted()) {
@@ -125,14 +152,15 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
             return;
         }
         reads = DockReads();
+        hardware_reads = HardwareReads();
         bool docked = false;
         {
             OutputSilencer silence;
             docked = CorvaneLib::get_is_docked();
         }
         std::fprintf(stderr,
-                     "  docked Deck: get_is_docked %d; bare read: battery %zu files x2, "
-                     "cpuinfo, drm %zu files x2, input devices x3\n",
+                     "  docked Deck: get_is_docked %d; bare read: battery %zu files, "
+                     "cpuinfo, drm %zu files, input devices\n",
                      docked, reads.battery.size(), reads.drm.size());
     }
     add_shown("Entry/get_is_docked/docked-deck/query", root,
@@ -142,6 +170,8 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
     // names, the panel's files and, on a Deck, get_is_docked()'s criteria.
     add_shown("Entry/get_is_docked/docked-deck/hardware", root,
               [] { delete CorvaneLib::get_hardware_info(); });
+    add_shown("Entry/get_is_docked/docked-deck/hardware-bare", root,
+              [hardware_reads] { bare_read_of_hardware(hardware_reads); });
     register_watch_benchmarks(root);
     benchmark::RegisterBenchmark("DockWatchState/no-events/idle", [](benchmark::State& state) {
         CorvaneLib::DockWatchState watch(CorvaneLib::DeviceEvents(), steady_ms, no_reading,

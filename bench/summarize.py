@@ -48,12 +48,11 @@ RATIO_TARGETS = [
     ("Entry/get_battery_status/BAT9", "query", "bare", 1.35),
     ("Entry/get_battery_status/none", "query", "bare", None),
     ("Entry/get_device_info", "query", "bare", 1.05),
-    # The bare read of every file get_is_docked() reads, each read it makes:
-    # the battery twice, /proc/cpuinfo, /sys/class/drm twice, input devices
-    # three times.
+    # The bare read of every file get_is_docked() needs, each once: the
+    # battery, /proc/cpuinfo, /sys/class/drm, the input devices.
     ("Entry/get_is_docked/docked-deck", "query", "bare", 1.3),
-    # The hardware record on the same machine, beside get_is_docked(): no target.
-    ("Entry/get_is_docked/docked-deck", "hardware", "query", None),
+    # The hardware record on the same machine, beside its files each read once.
+    ("Entry/get_is_docked/docked-deck", "hardware", "hardware-bare", 1.10),
     ("InputDevicesReader/steam-deck-docked", "query", "bare", 1.3),
     ("InputDevicesReader/real", "query", "bare", 1.3),
     # The report re-reads every file and writes them into its JSON: no target.

@@ -30,4 +30,26 @@ std::uint8_t dock_score(const bool (&holds)[DOCK_CRITERION_COUNT]) {
     return score;
 }
 
+void dock_criteria(const DockFacts& facts, bool (&holds)[DOCK_CRITERION_COUNT]) {
+    holds[static_cast<std::size_t>(EDockCriterion::CHARGING)] = facts.charging;
+    holds[static_cast<std::size_t>(EDockCriterion::EXTERNAL_MONITOR)] = facts.external_connected;
+    holds[static_cast<std::size_t>(EDockCriterion::NON_NATIVE_RESOLUTION)] = facts.external_shown;
+    holds[static_cast<std::size_t>(EDockCriterion::KEYBOARD)] = facts.keyboard;
+    holds[static_cast<std::size_t>(EDockCriterion::MOUSE)] = facts.mouse;
+    holds[static_cast<std::size_t>(EDockCriterion::EXTERNAL_CONTROLLER)] = facts.controller;
+}
+
+void fill_dock_signals(const DockFacts& facts, FDockSignals& signals) {
+    bool holds[DOCK_CRITERION_COUNT] = {};
+    dock_criteria(facts, holds);
+    for (const DockCriterion& criterion : DOCK_CRITERIA) {
+        FDockCriterion& answer = signals.criteria[static_cast<std::size_t>(criterion.criterion)];
+        answer.label = criterion.label;
+        answer.weight = criterion.weight;
+        answer.holds = holds[static_cast<std::size_t>(criterion.criterion)];
+    }
+    signals.score = dock_score(holds);
+    signals.threshold = DOCK_THRESHOLD;
+}
+
 }  // namespace CorvaneLib

@@ -6,8 +6,8 @@
 
 namespace CorvaneLib {
 
-// One criterion of the dock score: its weight and its names. The query of
-// the platform object that answers each is IPlatformUtilities.cpp's.
+// One criterion of the dock score: its weight and its names. Which fact
+// answers each is dock_criteria()'s.
 struct DockCriterion {
     EDockCriterion criterion;
     std::uint8_t weight;
@@ -23,5 +23,25 @@ constexpr std::uint8_t DOCK_THRESHOLD = 9;
 
 // The weights of the criteria that hold; `holds` is indexed by EDockCriterion.
 std::uint8_t dock_score(const bool (&holds)[DOCK_CRITERION_COUNT]);
+
+// What the criteria are judged on, however it was found out: from a
+// platform object's queries, or from the machine's devices with a
+// handheld's own controller and panel left out.
+struct DockFacts {
+    bool charging = false;            // a battery, charging
+    bool external_connected = false;  // a screen on an external connector
+    bool external_shown = false;      // ... that shows the picture
+    bool keyboard = false;            // external input devices of each kind
+    bool mouse = false;
+    bool controller = false;
+};
+
+// The one place each criterion is tied to its fact: which hold on `facts`.
+void dock_criteria(const DockFacts& facts, bool (&holds)[DOCK_CRITERION_COUNT]);
+
+// Each criterion of `signals` with its label, weight and answer on `facts`,
+// the score and the threshold. `is_steam_deck` and `docked` are the
+// caller's.
+void fill_dock_signals(const DockFacts& facts, FDockSignals& signals);
 
 }  // namespace CorvaneLib

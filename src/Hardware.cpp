@@ -1,7 +1,7 @@
 #include "Hardware.h"
 
 #include "Console.h"
-#include "DockCriteria.h"
+#include "DeviceJudgement.h"
 #include "LibraryPlatform.h"
 #include "Platform/InputDevicesReader.h"
 #include "Platform/LinuxUtilities.h"
@@ -12,8 +12,6 @@ namespace CorvaneLib {
 namespace {
 
 const std::uint16_t BUS_USB = 0x03;
-const std::uint16_t VENDOR_VALVE = 0x28de;
-const std::uint16_t PRODUCT_STEAM_DECK = 0x1205;
 
 }  // namespace
 
@@ -51,7 +49,7 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
         // The Steam Deck's controller ids off a Deck are InputPlumber's
         // emulated Deck pad (on a uhid path), never the player's: the dock
         // criteria never count them either.
-        if (device.vendor == VENDOR_VALVE && device.product == PRODUCT_STEAM_DECK) continue;
+        if (InputDevicesReader::is_steam_deck_controls(device.vendor, device.product)) continue;
         inputs.external.keyboard |= device.keyboard;
         inputs.external.mouse |= device.mouse;
         inputs.external.controller |= device.controller;
@@ -59,25 +57,55 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
     return inputs;
 }
 
+const HandheldModel* row_of(const FDevice* device, const FirmwareStrings& firmware) {
+    const HandheldModel* by_firmware = HandheldTable::match(firmware);
+    if (device == nullptr || device->device != EDevice::STEAM_DECK) return by_firmware;
+    // A Steam Deck of unknown model (found by SteamOS alone) is the model
+    // its firmware names, when it names one.
+    if (device->steam_deck_model == ESteamDeck::UNKNOWN && by_firmware != nullptr &&
+        by_firmware->steam_deck != ESteamDeck::NONE) {
+        return by_firmware;
+    }
+    const HandheldModel* row = HandheldTable::steam_deck(device->steam_deck_model);
+    return row != nullptr ? row : by_firmware;
+}
+
+DockFacts dock_facts(bool charging, const HardwareFacts& facts, const Inputs& inputs) {
+    DockFacts dock;
+    dock.charging = charging;
+    // A screen the system does not mark as built in, where no other is
+    // there, is the handheld's own panel.
+    if (!facts.sole_screen_unmarked) {
+        dock.external_connected = facts.displays.external_connected;
+        dock.external_shown = facts.displays.external_shown;
+    }
+    dock.keyboard = inputs.external.keyboard;
+    dock.mouse = inputs.external.mouse;
+    dock.controller = inputs.external.controller;
+    return dock;
+}
+
 void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHardware& record) {
     record = FHardware();
-    const HandheldModel* row = nullptr;
-    // The Steam Deck rules decide first; the firmware's names only when
-    // they do not say Steam Deck.
-    if (device != nullptr && device->device == EDevice::STEAM_DECK) {
-        row = HandheldTable::steam_deck(device->steam_deck_model);
-    }
-    if (row == nullptr) row = HandheldTable::match(facts.firmware);
+    const HandheldModel* row = row_of(device, facts.firmware);
     if (row == nullptr) {
         const bool battery_less = device != nullptr && device->device == EDevice::DESKTOP;
         row = HandheldTable::valve_console(facts.firmware, !battery_less);
     }
 
-    if (row != nullptr) {
+    // A Steam Deck of unknown model is a handheld of no known model: the
+    // firmware's names, its panel turned only where a Deck's is (the table's
+    // orientation holds at its panel size alone).
+    const bool unknown_model = row != nullptr && row->steam_deck == ESteamDeck::UNKNOWN;
+    if (row != nullptr && !unknown_model) {
         record.form_factor = row->form_factor;
         record.known = true;
         record.vendor = FString(std::string_view(row->vendor));
         record.model = FString(std::string_view(row->model));
+    } else if (unknown_model) {
+        record.form_factor = EFormFactor::HANDHELD;
+        record.vendor = FString(std::string_view(facts.firmware.sys_vendor));
+        record.model = FString(std::string_view(facts.firmware.product_name));
     } else {
         if (device != nullptr && device->device == EDevice::DESKTOP) {
             record.form_factor = EFormFactor::DESKTOP;
@@ -92,7 +120,9 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
     record.controller_vendor_id = inputs.vendor;
     record.controller_product_id = inputs.product;
 
-    if (facts.panel.present) {
+    // A screen not marked as built in stands for a handheld's panel when it
+    // is the only one.
+    if (facts.panel.present || (row != nullptr && facts.sole_screen_unmarked)) {
         record.panel_orientation =
             row != nullptr ? HandheldTable::orientation(*row, facts.panel.width, facts.panel.height)
                            : EPanelOrientation::NORMAL;
@@ -113,45 +143,153 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
     // A console has no panel or controller of its own to be docked from.
     if (row != nullptr && row->form_factor != EFormFactor::CONSOLE) {
         bool holds[DOCK_CRITERION_COUNT] = {};
-        holds[static_cast<std::size_t>(EDockCriterion::CHARGING)] = charging;
-        holds[static_cast<std::size_t>(EDockCriterion::EXTERNAL_MONITOR)] =
-            facts.displays.external_connected;
-        holds[static_cast<std::size_t>(EDockCriterion::NON_NATIVE_RESOLUTION)] =
-            facts.displays.external_shown;
-        holds[static_cast<std::size_t>(EDockCriterion::KEYBOARD)] = inputs.external.keyboard;
-        holds[static_cast<std::size_t>(EDockCriterion::MOUSE)] = inputs.external.mouse;
-        holds[static_cast<std::size_t>(EDockCriterion::EXTERNAL_CONTROLLER)] =
-            inputs.external.controller;
+        dock_criteria(dock_facts(charging, facts, inputs), holds);
         record.docked = dock_score(holds) >= DOCK_THRESHOLD;
     }
 }
 
 namespace {
-// The facts from the library's own object as it reads them; from a host's
-// own class, the Linux machine's files wherever the public Linux classes
-// read them, and none on Windows.
-HardwareFacts facts_of(IPlatformUtilities& platform) {
-    if (LibraryPlatform* own = library_part(platform)) return own->hardware_facts();
+// Where a host's own class has the Linux machine's files read: wherever the
+// public Linux classes read them; null on Windows.
+const char* host_linux_root(IPlatformUtilities& platform) {
     const char* root = WineCheck::linux_files_root();
     if (root != nullptr && (*root == '\0' || dynamic_cast<LinuxUtilities*>(&platform) != nullptr)) {
-        return HardwareReader::read(root);
+        return root;
     }
-    return HardwareFacts();
+    return nullptr;
 }
 }  // namespace
 
+namespace {
+// What detection asks of the library's own object in a query: the processor
+// as detection needs it, and the maker from the query's one reading of the
+// firmware's names.
+struct QuerySource {
+    IPlatformUtilities* platform;
+    Machine* machine;
+};
+std::shared_ptr<FCPUInfo> cpu_of_own(void* context) {
+    return static_cast<QuerySource*>(context)->machine->own->cpu_for_detection();
+}
+FirmwareVendor vendor_of_query(void* context) {
+    QuerySource& query = *static_cast<QuerySource*>(context);
+    read_firmware(*query.platform, *query.machine);
+    return query.machine->facts.firmware.vendor;
+}
+FirmwareStrings firmware_of_query(void* context) {
+    QuerySource& query = *static_cast<QuerySource*>(context);
+    read_firmware(*query.platform, *query.machine);
+    return query.machine->facts.firmware;
+}
+}  // namespace
+
+Machine ask_device(IPlatformUtilities& platform) {
+    Machine machine;
+    machine.own = library_part(platform);
+    machine.battery = platform.get_battery_status();
+    const EPlatform system = platform.is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+    // A host's class is asked as detect_steam_deck() asks it.
+    QuerySource query = {&platform, &machine};
+    const DetectionSource own = {cpu_of_own, vendor_of_query, firmware_of_query, &query};
+    machine.device = judge_device(platform, system, machine.battery.get(),
+                                  machine.own != nullptr ? own : queries_of(platform));
+    machine.charging = charging_on(machine.battery.get());
+    return machine;
+}
+
+void read_firmware(IPlatformUtilities& platform, Machine& machine) {
+    if (machine.firmware_read) return;
+    machine.firmware_read = true;
+    if (machine.own != nullptr) {
+        machine.facts.firmware = machine.own->firmware_strings();
+    } else if (const char* root = host_linux_root(platform)) {
+        machine.facts.firmware = HardwareReader::read_firmware(root);
+    }
+}
+
+void read_devices(IPlatformUtilities& platform, Machine& machine, bool with_panel) {
+    if (machine.devices_read) return;
+    machine.devices_read = true;
+    if (machine.own != nullptr) {
+        machine.own->read_devices(machine.facts, with_panel);
+    } else if (const char* root = host_linux_root(platform)) {
+        HardwareReader::read_devices(root, machine.facts, with_panel);
+    }
+}
+
+void ask(IPlatformUtilities& platform, EDockCriterion criterion, DockFacts& facts) {
+    switch (criterion) {
+        case EDockCriterion::CHARGING:
+            facts.charging = platform.is_charging();
+            return;
+        case EDockCriterion::EXTERNAL_MONITOR:
+            facts.external_connected = platform.get_is_external_monitor_connected();
+            return;
+        case EDockCriterion::NON_NATIVE_RESOLUTION:
+            facts.external_shown = !platform.get_is_steam_deck_native_resolution();
+            return;
+        case EDockCriterion::KEYBOARD:
+            facts.keyboard = platform.get_keyboard_detected();
+            return;
+        case EDockCriterion::MOUSE:
+            facts.mouse = platform.get_mouse_detected();
+            return;
+        case EDockCriterion::EXTERNAL_CONTROLLER:
+            facts.controller = platform.get_external_controller_detected();
+            return;
+    }
+}
+
+DockFacts own_answers(IPlatformUtilities& platform, Machine& machine) {
+    DockFacts answers;
+    answers.charging = machine.charging;
+    // The library's own object answers each query from these very files.
+    if (machine.own != nullptr) {
+        read_devices(platform, machine);
+        answers.external_connected = machine.facts.displays.external_connected;
+        answers.external_shown = machine.facts.displays.external_shown;
+        answers.keyboard = machine.facts.own_rules.keyboard;
+        answers.mouse = machine.facts.own_rules.mouse;
+        answers.controller = machine.facts.own_rules.controller;
+        return answers;
+    }
+    for (const DockCriterion& criterion : DOCK_CRITERIA) {
+        if (criterion.criterion != EDockCriterion::CHARGING) ask(platform, criterion.criterion, answers);
+    }
+    return answers;
+}
+
 void read(IPlatformUtilities& platform, FHardware& record) {
     Console::Silence silence;
-    std::shared_ptr<FDevice> device = platform.get_device();
-    const bool charging = platform.is_charging();
-    const HardwareFacts facts = facts_of(platform);
-    judge(device.get(), charging, facts, record);
-    if (device && device->device == EDevice::STEAM_DECK) {
+    Machine machine = ask_device(platform);
+    read_firmware(platform, machine);
+    read_devices(platform, machine, true);
+    judge(machine.device.get(), machine.charging, machine.facts, record);
+    if (machine.device && machine.device->device == EDevice::STEAM_DECK) {
         // The one dock judgement of a Steam Deck: get_is_docked()'s.
-        FDockSignals signals;
-        read_dock_signals(platform, signals);
-        record.docked = signals.docked;
+        bool holds[DOCK_CRITERION_COUNT] = {};
+        dock_criteria(own_answers(platform, machine), holds);
+        record.docked = dock_score(holds) >= DOCK_THRESHOLD;
     }
+}
+
+void read_signals(IPlatformUtilities& platform, FDockSignals& signals) {
+    Console::Silence silence;
+    Machine machine = ask_device(platform);
+    signals.is_steam_deck = machine.device && machine.device->device == EDevice::STEAM_DECK;
+    if (!signals.is_steam_deck) {
+        // Any other handheld of the table is judged as its record is.
+        read_firmware(platform, machine);
+        if (const HandheldModel* row = row_of(machine.device.get(), machine.facts.firmware)) {
+            read_devices(platform, machine);
+            const Inputs inputs = judge_inputs(machine.facts.inputs, row);
+            fill_dock_signals(dock_facts(machine.charging, machine.facts, inputs), signals);
+            signals.docked = signals.score >= DOCK_THRESHOLD;
+            return;
+        }
+    }
+    fill_dock_signals(own_answers(platform, machine), signals);
+    signals.docked = signals.is_steam_deck && signals.score >= DOCK_THRESHOLD;
 }
 
 }  // namespace Hardware

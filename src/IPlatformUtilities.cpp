@@ -1,20 +1,16 @@
 #include "IPlatformUtilities.h"
 
-#include <fmt/format.h>
-
 #include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "Console.h"
-#include "DockCriteria.h"
-#include "LibraryPlatform.h"
+#include "DeviceJudgement.h"
 #include "Platform/DmiReader.h"
 #include "Platform/HandheldTable.h"
 #include "Platform/WineCheck.h"
 #include "Platform/WineUtilities.h"
-#include "Utilities.h"
 
 namespace CorvaneLib {
 
@@ -24,20 +20,24 @@ namespace {
 // cannot be read is no evidence against it. Valve makes other machines: one
 // whose firmware names a product is a Deck only when it names a Deck's
 // (Jupiter, Galileo).
-bool could_be_a_steam_deck(IPlatformUtilities& platform, const FDevice& device) {
+bool could_be_a_steam_deck(const FDevice& device, const DetectionSource& source) {
     if (device.device == EDevice::DESKTOP) return false;
-    // Windows itself reads the path on its current drive, as a host's own
-    // class does there.
-    LibraryPlatform* own = library_part(platform);
-    const std::string* root = own != nullptr ? own->linux_root() : nullptr;
-    const std::string vendor_root = root != nullptr ? *root : WineCheck::files_root();
-    const FirmwareVendor vendor = DmiReader::read_vendor(vendor_root);
+    const FirmwareVendor vendor = source.vendor(source.context);
     if (vendor != FirmwareVendor::VALVE) return vendor == FirmwareVendor::UNREADABLE;
-    const FirmwareStrings firmware = DmiReader::read_strings(vendor_root);
+    const FirmwareStrings firmware = source.firmware(source.context);
     if (firmware.product_name.empty()) return true;
     const HandheldModel* row = HandheldTable::match(firmware);
     return row != nullptr && row->steam_deck != ESteamDeck::NONE;
 }
+
+std::shared_ptr<FCPUInfo> cpu_of_query(void* platform) {
+    return static_cast<IPlatformUtilities*>(platform)->get_cpu_info();
+}
+
+// Windows itself reads the path on its current drive, as a host's own class
+// does there.
+FirmwareVendor vendor_of_files(void*) { return DmiReader::read_vendor(WineCheck::files_root()); }
+FirmwareStrings firmware_of_files(void*) { return DmiReader::read_strings(WineCheck::files_root()); }
 
 // The Steam Deck's processor models, by their lower-cased names.
 struct KnownModel {
@@ -75,37 +75,7 @@ void print_detected_model(std::string_view name) {
     std::memcpy(line + START.size() + name.size(), END.data(), END.size());
     Console::out(std::string_view(line, START.size() + name.size() + END.size()));
 }
-// The query of `platform` that answers `criterion`.
-bool holds(IPlatformUtilities& platform, EDockCriterion criterion) {
-    switch (criterion) {
-        case EDockCriterion::CHARGING: return platform.is_charging();
-        case EDockCriterion::EXTERNAL_MONITOR: return platform.get_is_external_monitor_connected();
-        case EDockCriterion::NON_NATIVE_RESOLUTION:
-            return !platform.get_is_steam_deck_native_resolution();
-        case EDockCriterion::KEYBOARD: return platform.get_keyboard_detected();
-        case EDockCriterion::MOUSE: return platform.get_mouse_detected();
-        case EDockCriterion::EXTERNAL_CONTROLLER: return platform.get_external_controller_detected();
-    }
-    return false;
-}
 }  // namespace
-
-void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals) {
-    Console::Silence silence;
-    std::shared_ptr<FDevice> device = platform.get_device();
-    signals.is_steam_deck = device && device->device == EDevice::STEAM_DECK;
-    bool held[DOCK_CRITERION_COUNT] = {};
-    for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        const std::size_t i = static_cast<std::size_t>(criterion.criterion);
-        FDockCriterion& answer = signals.criteria[i];
-        answer.label = criterion.label;
-        answer.weight = criterion.weight;
-        answer.holds = held[i] = holds(platform, criterion.criterion);
-    }
-    signals.score = dock_score(held);
-    signals.threshold = DOCK_THRESHOLD;
-    signals.docked = signals.is_steam_deck && signals.score >= DOCK_THRESHOLD;
-}
 
 IPlatformUtilities::~IPlatformUtilities() = default;
 
@@ -113,10 +83,11 @@ bool IPlatformUtilities::is_running_under_wine() { return WineUtilities::is_wine
 
 bool IPlatformUtilities::is_linux() { return true; }
 
-bool IPlatformUtilities::is_charging() {
-    std::shared_ptr<FBattery> battery = get_battery_status();
-    return battery && battery->has_battery && battery->is_connected_to_ac;
+bool charging_on(const FBattery* battery) {
+    return battery != nullptr && battery->has_battery && battery->is_connected_to_ac;
 }
+
+bool IPlatformUtilities::is_charging() { return charging_on(get_battery_status().get()); }
 
 bool IPlatformUtilities::is_connected_to_ac() {
     std::shared_ptr<FBattery> battery = get_battery_status();
@@ -128,14 +99,28 @@ bool IPlatformUtilities::is_steam_deck() {
     return device && device->device == EDevice::STEAM_DECK;
 }
 
+DetectionSource queries_of(IPlatformUtilities& platform) {
+    return {cpu_of_query, vendor_of_files, firmware_of_files, &platform};
+}
+
 std::shared_ptr<FDevice> IPlatformUtilities::get_device() {
+    // is_linux() first, as it always was.
+    const EPlatform system = is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+    return judge_device(*this, system, get_battery_status().get(), queries_of(*this));
+}
+
+namespace {
+ESteamDeck detect_model(IPlatformUtilities& platform, const FDevice& device,
+                        const DetectionSource& source);
+}  // namespace
+
+std::shared_ptr<FDevice> judge_device(IPlatformUtilities& platform, EPlatform system,
+                                      const FBattery* battery, const DetectionSource& source) {
     auto device = std::make_shared<FDevice>();
-    device->platform = is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+    device->platform = system;
+    device->device = (battery != nullptr && !battery->has_battery) ? EDevice::DESKTOP : EDevice::LAPTOP;
 
-    std::shared_ptr<FBattery> battery = get_battery_status();
-    device->device = (battery && !battery->has_battery) ? EDevice::DESKTOP : EDevice::LAPTOP;
-
-    ESteamDeck model = detect_steam_deck(*device);
+    ESteamDeck model = detect_model(platform, *device, source);
     if (model != ESteamDeck::NONE) {
         device->device = EDevice::STEAM_DECK;
         device->steam_deck_model = model;
@@ -144,16 +129,20 @@ std::shared_ptr<FDevice> IPlatformUtilities::get_device() {
 }
 
 ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
+    return detect_model(*this, device, queries_of(*this));
+}
+
+namespace {
+ESteamDeck detect_model(IPlatformUtilities& platform, const FDevice& device,
+                        const DetectionSource& source) {
     if (device.device == EDevice::STEAM_DECK && device.steam_deck_model != ESteamDeck::NONE) {
         return device.steam_deck_model;
     }
 
     ESteamDeck model = ESteamDeck::NONE;
     // Detection needs only the model name: the library's own platform object
-    // may leave the flag words out. Any other object (a host's own platform
-    // class) is asked, as always.
-    LibraryPlatform* own = library_part(*this);
-    std::shared_ptr<FCPUInfo> cpu = own != nullptr ? own->cpu_for_detection() : get_cpu_info();
+    // may leave the flag words out (its source says how).
+    std::shared_ptr<FCPUInfo> cpu = source.cpu(source.context);
     if (cpu) {
         // Compared lower-cased, byte by byte, without a copy: a host's
         // platform class may keep the record it returns, and other threads
@@ -170,11 +159,12 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     }
 
     if (model == ESteamDeck::NONE) {
-        std::shared_ptr<FOSVerInfo> os = get_os_version();
+        std::shared_ptr<FOSVerInfo> os = platform.get_os_version();
         if (os) {
             // Byte comparison, as FString equality is, without building two FStrings.
             if (std::strcmp(os->variant_id.c_str(), "steamdeck") == 0 &&
-                std::strcmp(os->name.c_str(), "SteamOS") == 0 && could_be_a_steam_deck(*this, device)) {
+                std::strcmp(os->name.c_str(), "SteamOS") == 0 &&
+                could_be_a_steam_deck(device, source)) {
                 model = ESteamDeck::UNKNOWN;
                 Console::out("Steam Deck OS detected but model is unknown.\n");
             }
@@ -184,31 +174,6 @@ ESteamDeck IPlatformUtilities::detect_steam_deck(const FDevice& device) {
     }
     return model;
 }
-
-bool IPlatformUtilities::is_docked() {
-    std::shared_ptr<FDevice> device = get_device();
-    if (!device) {
-        Console::out("Error: failed to get device.\n");
-        return false;
-    }
-    if (device->device != EDevice::STEAM_DECK) {
-        Console::out("Error: Dock detection is currently only supported on Steam Decks.\n");
-        return false;
-    }
-
-    // Every criterion is asked, even once the threshold is reached.
-    std::uint8_t score = 0;
-    Utilities::DebugPrint("Detected: ", false);
-    for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        if (holds(*this, criterion.criterion)) {
-            Utilities::DebugPrint(criterion.fragment, false);
-            score += criterion.weight;
-        }
-    }
-    const std::string score_line = fmt::format("Score: {}/{}", static_cast<unsigned>(score),
-                                               static_cast<unsigned>(DOCK_THRESHOLD));
-    Utilities::DebugPrint(score_line.c_str(), true);
-    return score >= DOCK_THRESHOLD;
-}
+}  // namespace
 
 }  // namespace CorvaneLib

@@ -27,8 +27,12 @@ public:
     // Prints what get_cpu_info() prints.
     virtual std::shared_ptr<FCPUInfo> cpu_for_detection() = 0;
 
-    // The facts of the hardware record (Hardware.h). Prints nothing.
-    virtual HardwareFacts hardware_facts() = 0;
+    // The facts of the hardware record (Hardware.h): the firmware's names,
+    // and the rest (input devices, connectors, and the built-in panel when
+    // `with_panel`) into `facts`, whose firmware stays as it is. Print
+    // nothing.
+    virtual FirmwareStrings firmware_strings() = 0;
+    virtual void read_devices(HardwareFacts& facts, bool with_panel) = 0;
 
     // The machine report's "answered_by": "linux", "linux via Z:", "windows".
     virtual std::string answered_by() const = 0;
@@ -72,5 +76,10 @@ IPlatformUtilities* initialised_platform();
 // judgement is_docked() would make on them. Every console text of the
 // queries is dropped.
 void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals);
+
+// is_docked()'s answer and texts for the library's own objects, which
+// override it: the machine read once (the battery once for the device and
+// for charging, each file once) rather than each query on its own.
+bool read_is_docked(IPlatformUtilities& platform);
 
 }  // namespace CorvaneLib

@@ -26,9 +26,13 @@ class NativeWindowsPlatform final : public WindowsUtilities, public LibraryPlatf
 public:
     NativeWindowsPlatform() : WindowsUtilities(win32_system()) {}
 
+    bool is_docked() override { return read_is_docked(*this); }
     const std::string* linux_root() const override { return nullptr; }
     std::shared_ptr<FCPUInfo> cpu_for_detection() override { return get_cpu_info(); }
-    HardwareFacts hardware_facts() override { return WindowsUtilities::hardware_facts(); }
+    FirmwareStrings firmware_strings() override { return WindowsUtilities::firmware_strings(); }
+    void read_devices(HardwareFacts& facts, bool with_panel) override {
+        WindowsUtilities::read_devices(facts, with_panel);
+    }
     std::string answered_by() const override { return answered_by_root(nullptr); }
     const std::string* replayed_kernel_release() const override { return nullptr; }
 };

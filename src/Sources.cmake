@@ -6,6 +6,7 @@ set(CORVANE_COMMON_SOURCES
   Console.cpp
   CorvaneLib.cpp
   DockCriteria.cpp
+  DockJudgement.cpp
   DockWatch.cpp
   DockWatchReader.cpp
   DockWatchState.cpp

@@ -48,7 +48,9 @@ FirmwareStrings DmiReader::read_strings(const std::string& root) {
                                                &strings.board_vendor,    &strings.board_name,
                                                &strings.product_version, &strings.bios_date};
     for (std::size_t i = 0; i < STRING_COUNT; ++i) {
-        if (file.read_under(root, STRING_FILES[i], true)) *fields[i] = parse_string(file.text());
+        if (!file.read_under(root, STRING_FILES[i], true)) continue;
+        *fields[i] = parse_string(file.text());
+        if (i == 0) strings.vendor = parse_vendor(file.text());
     }
     file.trim();
     return strings;

@@ -23,6 +23,8 @@ struct FirmwareStrings {
     // makes the whole value.
     std::string product_version = {};  // "Legion Go 8APU1"
     std::string bios_date = {};        // "05/24/2018"
+    // sys_vendor's maker as read_vendor() judges it, where the file was read.
+    FirmwareVendor vendor = FirmwareVendor::UNREADABLE;
 };
 
 // The kernel's DMI identity, "/sys/class/dmi/id": one-line files that hold

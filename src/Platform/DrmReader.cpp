@@ -85,6 +85,18 @@ bool DrmReader::is_external(std::string_view type) {
     return false;  // a type newer than this list says nothing about a screen
 }
 
+void DrmReader::read_entry(const FileReader& file, DirectoryListing& directory, const char* name,
+                           DisplayOutputs& outputs) {
+    std::string_view type;
+    if (outputs.external_shown || !connector_type(name, type) || !is_external(type)) return;
+    EntryPath path(name);
+    if (!first_line_is(file, directory, path.member(STATUS), "connected")) return;
+    outputs.external_connected = true;
+    if (first_line_is(file, directory, path.member(ENABLED), "enabled")) {
+        outputs.external_shown = true;
+    }
+}
+
 DisplayOutputs DrmReader::read(const std::string& root) {
     DisplayOutputs outputs;
     FileReader& file = FileReader::for_this_thread();
@@ -98,15 +110,7 @@ DisplayOutputs DrmReader::read(const std::string& root) {
         while (!outputs.external_shown) {
             const char* name = directory.next();
             if (name == nullptr) break;
-            std::string_view type;
-            if (!connector_type(name, type) || !is_external(type)) continue;
-
-            EntryPath path(name);
-            if (!first_line_is(file, directory, path.member(STATUS), "connected")) continue;
-            outputs.external_connected = true;
-            if (first_line_is(file, directory, path.member(ENABLED), "enabled")) {
-                outputs.external_shown = true;
-            }
+            read_entry(file, directory, name, outputs);
         }
     }
     file.trim();

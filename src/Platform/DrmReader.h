@@ -7,6 +7,9 @@
 
 namespace CorvaneLib {
 
+class DirectoryListing;
+class FileReader;
+
 // What the kernel's display connectors say about screens outside the machine.
 struct DisplayOutputs {
     bool external_connected = false;  // some external connector's status is "connected"
@@ -26,6 +29,12 @@ public:
     // directory that cannot be listed gives all false. Prints nothing, throws
     // nothing but std::bad_alloc.
     static DisplayOutputs read(const std::string& root);
+
+    // One entry of a listing of "/sys/class/drm" opened with `file`, as
+    // read() takes it: an external connector's "status", and "enabled"
+    // when connected, into `outputs`; nothing once a shown one was seen.
+    static void read_entry(const FileReader& file, DirectoryListing& directory, const char* name,
+                           DisplayOutputs& outputs);
 
     // The connector type of an entry named "card<N>-<TYPE>-<M>", with N and M
     // decimal; TYPE may itself hold a dash ("HDMI-A"). False for any other

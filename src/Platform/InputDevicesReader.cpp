@@ -8,6 +8,7 @@
 #endif
 
 #include "Platform/FileReader.h"
+#include "Platform/HandheldTable.h"
 #include "Platform/KernelBitmap.h"
 #include "Platform/TextRules.h"
 
@@ -31,9 +32,6 @@ const unsigned BUS_USB = 0x03;
 const unsigned BUS_BLUETOOTH = 0x05;
 
 const unsigned VENDOR_VALVE = 0x28de;
-// The Steam Deck's built-in controls; in lizard mode their keyboard and mouse
-// interfaces pass the keyboard and mouse rules.
-const unsigned PRODUCT_STEAM_DECK = 0x1205;
 // The pads Steam Input makes ("Microsoft X-Box 360 pad N").
 const unsigned PRODUCT_STEAM_VIRTUAL_PAD = 0x11ff;
 // The pads InputPlumber makes (its src/drivers/steam_deck/mod.rs): a generic
@@ -70,8 +68,6 @@ inline bool starts_with(std::string_view text, std::string_view prefix) {
 // What one block says, as views into the file's text. A missing line leaves
 // its field empty.
 struct Device {
-    bool external_id = false;  // an "I:" line of a device that could be external
-    unsigned vendor = 0, product = 0;
     std::string_view sysfs;
     std::string_view ev, key, rel, abs, prop;
 };
@@ -89,11 +85,10 @@ bool parse_id_field(const char* digits, unsigned& value) {
 
 // "Bus=0003 Vendor=046d Product=c52b Version=0111": the kernel's layout, read
 // at its fixed places; any other layout is no id at all. True when the line
-// has that layout and names a device that could be external: on USB or
-// Bluetooth, and neither the Steam Deck's own controls nor a daemon's
-// virtual pad; its ids into `vendor` and `product`. The bus is read first:
-// most devices are the machine's own.
-bool is_external_id(std::string_view fields, unsigned& vendor, unsigned& product) {
+// has that layout and names a device on USB or Bluetooth, the only buses a
+// person plugs into. The bus is read first: most devices are the machine's
+// own.
+bool parse_external_bus_id(std::string_view fields, InputDevice& device) {
     const std::size_t length = std::string_view("Bus=0003 Vendor=046d Product=c52b").size();
     if (fields.size() < length || (fields.size() > length && !is_blank(fields[length]))) {
         return false;
@@ -101,27 +96,17 @@ bool is_external_id(std::string_view fields, unsigned& vendor, unsigned& product
     unsigned bus = 0;
     if (fields.compare(0, 4, "Bus=") != 0 || !parse_id_field(fields.data() + 4, bus)) return false;
     if (bus != BUS_USB && bus != BUS_BLUETOOTH) return false;
+    unsigned vendor = 0;
+    unsigned product = 0;
     if (fields.compare(8, 8, " Vendor=") != 0 || fields.compare(20, 9, " Product=") != 0 ||
         !parse_id_field(fields.data() + 16, vendor) ||
         !parse_id_field(fields.data() + 29, product)) {
         return false;
     }
-    return !(vendor == VENDOR_VALVE && product == PRODUCT_STEAM_DECK) &&
-           !InputDevicesReader::is_virtual_pad(vendor, product);
-}
-
-bool is_external(const Device& device) {
-    return device.external_id && device.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) != 0;
-}
-
-void classify(const Device& device, InputPeripherals& found) {
-    if (!is_external(device)) return;
-    InputPeripherals kinds =
-        InputDevicesReader::kinds(device.ev, device.key, device.rel, device.abs, device.prop);
-    kinds.controller |= InputDevicesReader::is_steam_controller(device.vendor, device.product);
-    found.keyboard |= kinds.keyboard;
-    found.mouse |= kinds.mouse;
-    found.controller |= kinds.controller;
+    device.bus = static_cast<std::uint16_t>(bus);
+    device.vendor = static_cast<std::uint16_t>(vendor);
+    device.product = static_cast<std::uint16_t>(product);
+    return true;
 }
 
 // Without trailing blanks and carriage return, so that CRLF files read alike.
@@ -244,6 +229,13 @@ bool has_internal_bus(std::string_view text) {
            bus != BUS_BLUETOOTH;
 }
 
+// By the platform's own rules, neither the Steam Deck's own controls (on
+// any machine) nor the handheld daemons' virtual pads ever count.
+bool could_count(const InputDevice& device) {
+    return !InputDevicesReader::is_steam_deck_controls(device.vendor, device.product) &&
+           !InputDevicesReader::is_virtual_pad(device.vendor, device.product);
+}
+
 }  // namespace
 
 InputPeripherals InputDevicesReader::read(const std::string& root) {
@@ -255,8 +247,14 @@ InputPeripherals InputDevicesReader::read(const std::string& root) {
     return found;
 }
 
-InputPeripherals InputDevicesReader::parse(std::string_view text) {
-    InputPeripherals found;
+namespace {
+
+// The one reading of the file. Each device on USB or Bluetooth, in the
+// file's order, is put in `devices` when that is not null. With `found`, the
+// kinds of the external ones by the platform's own rules are added to it,
+// the blocks of devices that never count passed over at their "I:" line,
+// and the reading ends once every kind is found.
+void walk(std::string_view text, std::vector<InputDevice>* devices, InputPeripherals* found) {
     std::string_view line;
     while (!text.empty()) {
         if (text[0] == '\n') {  // the empty line between two blocks
@@ -274,14 +272,14 @@ InputPeripherals InputDevicesReader::parse(std::string_view text) {
         if (line.empty()) continue;
         // This line begins a block. Only its first line can be an "I:" line:
         // another one begins the next block.
-        Device device;
-        if (is_id_line(line))
-            device.external_id =
-                is_external_id(strip_leading_blanks(line.substr(2)), device.vendor, device.product);
-        if (!device.external_id) {
+        InputDevice device;
+        if (!is_id_line(line) ||
+            !parse_external_bus_id(strip_leading_blanks(line.substr(2)), device) ||
+            (devices == nullptr && !could_count(device))) {
             text.remove_prefix(find_block_end(text));
             continue;
         }
+        Device bitmaps;
         for (;;) {
             // Only "S:" and "B:" lines are read. A blank line or the next
             // "I:" line ends the block, and is left for the next round.
@@ -297,15 +295,51 @@ InputPeripherals InputDevicesReader::parse(std::string_view text) {
             if (line[0] != 'S' && line[0] != 'B') continue;
             const std::string_view rest = strip_leading_blanks(trim_end(line).substr(2));
             if (line[0] == 'S') {  // "S: Sysfs=/devices/pci0000:00/.../input/input7"
-                if (starts_with(rest, "Sysfs=")) device.sysfs = rest.substr(6);
+                if (starts_with(rest, "Sysfs=")) bitmaps.sysfs = rest.substr(6);
             } else if (line[0] == 'B') {  // "B: KEY=7cdb000000000000 0 0 0 0"
-                keep_bitmap(rest, device);
+                keep_bitmap(rest, bitmaps);
             }
         }
-        classify(device, found);
-        if (found.keyboard && found.mouse && found.controller) return found;
+        const InputPeripherals kinds = InputDevicesReader::kinds(
+            bitmaps.ev, bitmaps.key, bitmaps.rel, bitmaps.abs, bitmaps.prop);
+        device.keyboard = kinds.keyboard;
+        device.mouse = kinds.mouse;
+        device.controller =
+            kinds.controller || InputDevicesReader::is_steam_controller(device.vendor, device.product);
+        device.virtual_device =
+            bitmaps.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) == 0;
+        if (devices != nullptr) devices->push_back(device);
+        if (found != nullptr && could_count(device) && !device.virtual_device) {
+            found->keyboard |= device.keyboard;
+            found->mouse |= device.mouse;
+            found->controller |= device.controller;
+            if (found->keyboard && found->mouse && found->controller) return;
+        }
+    }
+}
+
+}  // namespace
+
+InputPeripherals InputDevicesReader::parse(std::string_view text) {
+    InputPeripherals found;
+    walk(text, nullptr, &found);
+    return found;
+}
+
+InputPeripherals InputDevicesReader::external(const std::vector<InputDevice>& devices) {
+    InputPeripherals found;
+    for (const InputDevice& device : devices) {
+        if (device.virtual_device || !could_count(device)) continue;
+        found.keyboard |= device.keyboard;
+        found.mouse |= device.mouse;
+        found.controller |= device.controller;
     }
     return found;
+}
+
+void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputDevice>& devices) {
+    devices.clear();
+    walk(text, &devices, nullptr);
 }
 
 // udev's input_id rules (ID_INPUT_KEYBOARD, ID_INPUT_MOUSE, ID_INPUT_JOYSTICK),
@@ -336,55 +370,11 @@ InputPeripherals InputDevicesReader::kinds(std::string_view ev_bitmap, std::stri
     return found;
 }
 
-void InputDevicesReader::parse_devices(std::string_view text, std::vector<InputDevice>& devices) {
-    devices.clear();
-    std::string_view line;
-    InputDevice device;
-    Device bitmaps;
-    bool in_block = false;
-    auto finish = [&] {
-        if (!in_block) return;
-        const InputPeripherals found =
-            kinds(bitmaps.ev, bitmaps.key, bitmaps.rel, bitmaps.abs, bitmaps.prop);
-        device.keyboard = found.keyboard;
-        device.mouse = found.mouse;
-        device.controller = found.controller || is_steam_controller(device.vendor, device.product);
-        device.virtual_device = bitmaps.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) == 0;
-        if (device.bus == BUS_USB || device.bus == BUS_BLUETOOTH) devices.push_back(device);
-        in_block = false;
-    };
-    while (next_line(text, line)) {
-        line = trim_end(line);
-        if (line.empty()) {
-            finish();
-            continue;
-        }
-        if (line.size() < 2 || line[1] != ':') continue;
-        const std::string_view rest = strip_leading_blanks(line.substr(2));
-        if (line[0] == 'I') {
-            finish();
-            in_block = true;
-            device = InputDevice();
-            bitmaps = Device();
-            // "Bus=0003 Vendor=046d Product=c52b ...": the kernel's fixed places.
-            unsigned bus = 0, vendor = 0, product = 0;
-            if (rest.size() >= 33 && rest.compare(0, 4, "Bus=") == 0 &&
-                rest.compare(8, 8, " Vendor=") == 0 && rest.compare(20, 9, " Product=") == 0 &&
-                parse_id_field(rest.data() + 4, bus) && parse_id_field(rest.data() + 16, vendor) &&
-                parse_id_field(rest.data() + 29, product)) {
-                device.bus = static_cast<std::uint16_t>(bus);
-                device.vendor = static_cast<std::uint16_t>(vendor);
-                device.product = static_cast<std::uint16_t>(product);
-            }
-        } else if (!in_block) {
-            continue;
-        } else if (line[0] == 'S') {
-            if (starts_with(rest, "Sysfs=")) bitmaps.sysfs = rest.substr(6);
-        } else if (line[0] == 'B') {
-            keep_bitmap(rest, bitmaps);
-        }
-    }
-    finish();
+bool InputDevicesReader::is_steam_deck_controls(unsigned vendor, unsigned product) {
+    static const HandheldModel* const deck = HandheldTable::steam_deck(ESteamDeck::UNKNOWN);
+    return deck != nullptr && vendor <= 0xffff && product <= 0xffff &&
+           HandheldTable::is_built_in(*deck, static_cast<std::uint16_t>(vendor),
+                                      static_cast<std::uint16_t>(product));
 }
 
 bool InputDevicesReader::is_virtual_pad(unsigned vendor, unsigned product) {

@@ -40,15 +40,23 @@ public:
     // all false. Prints nothing.
     static InputPeripherals read(const std::string& root);
 
-    // Sorts each device by udev's input_id rules on its bitmaps, and counts the
-    // external ones: on USB or Bluetooth, and neither the Steam Deck's own
-    // controls nor a virtual device.
+    // external() of parse_devices(text).
     static InputPeripherals parse(std::string_view text);
 
     // Every device of `text` on USB or Bluetooth, in the file's order, with
-    // its ids and kinds, into `devices` (emptied first). A block without a
-    // readable "I:" line is left out.
+    // its ids and its kinds by udev's input_id rules on its bitmaps, into
+    // `devices` (emptied first): the one reading of the file. A block
+    // without a readable "I:" line, in the kernel's layout, is left out.
     static void parse_devices(std::string_view text, std::vector<InputDevice>& devices);
+
+    // The kinds of the external devices by the platform's own rules: none
+    // made by software, neither the Steam Deck's own controls (on any
+    // machine) nor the handheld daemons' virtual pads.
+    static InputPeripherals external(const std::vector<InputDevice>& devices);
+
+    // The Steam Deck's own controls (the table's Steam Deck controller ids),
+    // whose keyboard and mouse interfaces pass as a keyboard and a mouse.
+    static bool is_steam_deck_controls(unsigned vendor, unsigned product);
 
     // The virtual pads the handheld daemons make, which are never a
     // controller of the player's: Steam Input's (USB 28de:11ff, "Microsoft

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "DeviceJudgement.h"
 #include "Platform/BatteryReader.h"
 #include "Platform/CpuInfoReader.h"
+#include "Platform/DmiReader.h"
 #include "Platform/DrmReader.h"
 #include "Platform/InputDevicesReader.h"
 #include "Platform/OsReleaseReader.h"
@@ -39,11 +41,33 @@ bool LinuxPlatform::get_external_controller_detected() {
     return InputDevicesReader::read(root_).controller;
 }
 
+namespace {
+std::shared_ptr<FCPUInfo> cpu_of(void* platform) {
+    return static_cast<LinuxPlatform*>(platform)->cpu_for_detection();
+}
+FirmwareVendor vendor_of(void* platform) {
+    return DmiReader::read_vendor(*static_cast<LinuxPlatform*>(platform)->linux_root());
+}
+FirmwareStrings firmware_of(void* platform) {
+    return static_cast<LinuxPlatform*>(platform)->firmware_strings();
+}
+}  // namespace
+
+std::shared_ptr<FDevice> LinuxPlatform::get_device() {
+    // is_linux() first, as the base does.
+    const EPlatform system = is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
+    return judge_device(*this, system, get_battery_status().get(), {cpu_of, vendor_of, firmware_of, this});
+}
+
 std::shared_ptr<FCPUInfo> LinuxPlatform::cpu_for_detection() {
     return CpuInfoReader::read(root_, CpuInfoReader::Flags::LEFT_OUT);
 }
 
-HardwareFacts LinuxPlatform::hardware_facts() { return HardwareReader::read(root_); }
+FirmwareStrings LinuxPlatform::firmware_strings() { return HardwareReader::read_firmware(root_); }
+
+void LinuxPlatform::read_devices(HardwareFacts& facts, bool with_panel) {
+    HardwareReader::read_devices(root_, facts, with_panel);
+}
 
 // A replay stands for the Linux machine it recorded.
 std::string LinuxPlatform::answered_by() const {

@@ -18,6 +18,10 @@ public:
     LinuxPlatform(std::string root, const std::string* replayed_kernel_release);
     ~LinuxPlatform() override;
 
+    bool is_docked() override { return read_is_docked(*this); }
+    // Detection on the processor's model name alone (no flag words) and the
+    // firmware's maker below the root.
+    std::shared_ptr<FDevice> get_device() override;
     std::shared_ptr<FCPUInfo> get_cpu_info() override;
     std::shared_ptr<FBattery> get_battery_status() override;
     std::shared_ptr<FOSVerInfo> get_os_version() override;
@@ -29,7 +33,8 @@ public:
 
     const std::string* linux_root() const override { return &root_; }
     std::shared_ptr<FCPUInfo> cpu_for_detection() override;
-    HardwareFacts hardware_facts() override;
+    FirmwareStrings firmware_strings() override;
+    void read_devices(HardwareFacts& facts, bool with_panel) override;
     std::string answered_by() const override;
     const std::string* replayed_kernel_release() const override;
 

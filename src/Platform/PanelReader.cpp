@@ -63,6 +63,31 @@ bool PanelReader::parse_mode(std::string_view line, std::int32_t& width, std::in
     return true;
 }
 
+void PanelReader::read_entry(FileReader& file, DirectoryListing& directory, const char* name,
+                             PanelFacts& panel) {
+    std::string_view type;
+    if (!DrmReader::connector_type(name, type) || !is_panel(type)) return;
+    if (panel.present && std::strcmp(name, panel.connector.c_str()) >= 0) return;
+    const std::string entry = name;  // the name is overwritten by the next read
+    EntryPath path(entry);
+    if (!directory.read(path.member(STATUS), true) || first_line(file.text()) != "connected") {
+        return;
+    }
+    panel.present = true;
+    panel.connector = entry;
+}
+
+void PanelReader::read_chosen(FileReader& file, DirectoryListing& directory, PanelFacts& panel) {
+    if (!panel.present) return;
+    EntryPath path(panel.connector);
+    if (directory.read(path.member(MODES), true)) {
+        parse_mode(first_line(file.text()), panel.width, panel.height);
+    }
+    if (directory.read(path.member(EDID), false, EDID_LIMIT)) {
+        panel.edid = EdidDecoder::decode(file.text(), panel.width, panel.height);
+    }
+}
+
 PanelFacts PanelReader::read(const std::string& root) {
     PanelFacts panel;
     FileReader& file = FileReader::for_this_thread();
@@ -70,27 +95,9 @@ PanelFacts PanelReader::read(const std::string& root) {
         DirectoryListing directory(file, root, DrmReader::DRM);
         if (directory.state() == DirectoryListing::State::MISSING) return panel;
         for (const char* name = directory.next(); name != nullptr; name = directory.next()) {
-            std::string_view type;
-            if (!DrmReader::connector_type(name, type) || !is_panel(type)) continue;
-            if (panel.present && std::strcmp(name, panel.connector.c_str()) >= 0) continue;
-            const std::string entry = name;  // the name is overwritten by the next read
-            EntryPath path(entry);
-            if (!directory.read(path.member(STATUS), true) ||
-                first_line(file.text()) != "connected") {
-                continue;
-            }
-            panel.present = true;
-            panel.connector = entry;
+            read_entry(file, directory, name, panel);
         }
-        if (panel.present) {
-            EntryPath path(panel.connector);
-            if (directory.read(path.member(MODES), true)) {
-                parse_mode(first_line(file.text()), panel.width, panel.height);
-            }
-            if (directory.read(path.member(EDID), false, EDID_LIMIT)) {
-                panel.edid = EdidDecoder::decode(file.text(), panel.width, panel.height);
-            }
-        }
+        read_chosen(file, directory, panel);
     }
     file.trim();
     return panel;

@@ -9,6 +9,9 @@
 
 namespace CorvaneLib {
 
+class DirectoryListing;
+class FileReader;
+
 // The machine's built-in panel as the kernel's DRM class shows it, as it is
 // scanned out (not turned to how the machine is held).
 struct PanelFacts {
@@ -31,6 +34,14 @@ public:
     // "status", "modes" and "edid". No panel: present false. Prints nothing,
     // throws nothing but std::bad_alloc.
     static PanelFacts read(const std::string& root);
+
+    // read() in steps, for a listing of "/sys/class/drm" opened with `file`
+    // that other readers walk too: each entry, a panel connector whose
+    // "status" says connected becoming the panel when it comes first by
+    // name; then, once all are seen, the chosen one's "modes" and "edid".
+    static void read_entry(FileReader& file, DirectoryListing& directory, const char* name,
+                           PanelFacts& panel);
+    static void read_chosen(FileReader& file, DirectoryListing& directory, PanelFacts& panel);
 
     // True for the connector types of a built-in panel: eDP, DSI, LVDS.
     static bool is_panel(std::string_view type);

@@ -194,8 +194,36 @@ TEST_P(CInterfaceOnHandheld, HardwareAsTheCppApi) {
         SCOPED_TRACE(handhelds::situation_name(s));
         TempDir files;
         MountNamespace machine(fixtures_of(GetParam(), s, files));
-        const Output c = expect_same_as_cpp(machine, {C_HOST}, {"hardware", "docked", "criteria"});
+        const Output c = expect_same_as_cpp(machine, {C_HOST}, {"hardware", "docked"});
         EXPECT_EQ(c.own.at("c.hardware.status"), "CV_OK");
+
+        // cv_get_dock_signals is get_dock_signals(), criterion by criterion.
+        const Output signals = parse(run(machine, {CPP_HOST, "signals"}));
+        const Output criteria = parse(run(machine, {C_HOST, "criteria"}));
+        ASSERT_EQ(signals.sections.size(), 2u);
+        ASSERT_EQ(criteria.sections.size(), 2u);
+        std::map<std::string, std::string> cpp;
+        for (const std::string& line : signals.sections[1].second) {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos) cpp[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        const std::vector<std::pair<const char*, const char*>> names = {
+            {"charging", "charging"},      {"external_monitor", "external monitor"},
+            {"keyboard", "keyboard"},      {"native_resolution", "non-native resolution"},
+            {"mouse", "mouse"},            {"controller", "external controller"}};
+        std::map<std::string, std::string> from_c;
+        for (const std::string& line : criteria.sections[1].second) {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos) from_c[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        for (const auto& [key, label] : names) {
+            std::string value = from_c["criteria." + std::string(key)];
+            if (std::string(key) == "native_resolution") value = value == "1" ? "0" : "1";
+            EXPECT_EQ(cpp["signals." + std::string(label)].substr(0, 1), value) << label;
+        }
+        const std::string score = cpp["signals.score"];
+        EXPECT_EQ(criteria.own.at("c.criteria.score"), score.substr(0, score.find('/')));
+        EXPECT_EQ(criteria.own.at("c.criteria.docked"), cpp["signals.docked"]);
     }
 }
 

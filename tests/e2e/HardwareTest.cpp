@@ -113,6 +113,72 @@ TEST_P(HardwareEndToEnd, EverySituation) {
     }
 }
 
+// The criteria a handheld of the table holds in each situation, as
+// get_dock_signals() prints them: its own controller and panel are never
+// external.
+std::vector<std::string> handheld_signals(Situation s) {
+    const bool charging = s != Situation::IN_THE_HAND;
+    const bool screen = handhelds::docked_in(s);
+    const bool desk = s == Situation::AT_A_DESK;
+    auto line = [](const char* label, bool holds, int weight) {
+        return std::string("signals.") + label + "=" + (holds ? "1" : "0") + " +" +
+               std::to_string(weight);
+    };
+    const int score = (charging ? 3 : 0) + (screen ? 7 : 0) + (desk ? 6 : 0);
+    return {line("charging", charging, 3),
+            line("external monitor", screen, 4),
+            line("non-native resolution", screen, 3),
+            line("keyboard", desk, 1),
+            line("mouse", desk, 2),
+            line("external controller", desk, 3),
+            "signals.score=" + std::to_string(score) + "/9"};
+}
+
+// The dock signals judge every handheld of the table as its record does,
+// and dock exactly when the record does; the Steam Decks' signals stay
+// get_is_docked()'s. Off the table they are the platform object's own
+// answers, never docked.
+TEST_P(HardwareEndToEnd, SignalsAgreeWithTheRecord) {
+    const Machine& m = GetParam();
+    const bool handheld = std::string(m.form_factor) == "HANDHELD";
+    const bool deck = std::string(m.model_name).rfind("Steam Deck", 0) == 0;
+    for (Situation s : handhelds::SITUATIONS) {
+        SCOPED_TRACE(handhelds::situation_name(s));
+        TempDir tmp;
+        MountNamespace machine(fixtures_of(m, s, tmp));
+        MountNamespace::Result r = machine.run({HOST, "signals", "hardware", "criteria", "docked"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::string> lines = lines_of(r.out);
+        const std::vector<std::string> signals = answer_of(lines, "signals");
+        const std::string docked = value_of(answer_of(lines, "hardware"), "hardware.docked");
+        EXPECT_EQ(value_of(signals, "signals.docked"), docked);
+        EXPECT_EQ(value_of(signals, "signals.is_steam_deck"), deck ? "1" : "0");
+        if (handheld) {
+            std::vector<std::string> criteria(signals.begin(), signals.end() - 2);
+            EXPECT_EQ(criteria, handheld_signals(s));
+            EXPECT_EQ(docked, handhelds::docked_in(s) ? "1" : "0");
+        } else {
+            EXPECT_EQ(docked, "0");
+        }
+        if (deck || !handheld) {
+            // The platform object's own answers, criterion by criterion.
+            const std::vector<std::string> asked = answer_of(lines, "criteria");
+            const char* const labels[] = {"charging", "external monitor", "non-native resolution",
+                                          "keyboard", "mouse", "external controller"};
+            const char* const keys[] = {"charging", "external_monitor", "native_resolution",
+                                        "keyboard", "mouse",            "controller"};
+            for (int i = 0; i < 6; ++i) {
+                std::string value = value_of(asked, std::string("criteria.") + keys[i]);
+                if (i == 2) value = value == "1" ? "0" : "1";
+                EXPECT_EQ(value_of(signals, std::string("signals.") + labels[i]).substr(0, 1),
+                          value)
+                    << labels[i];
+            }
+            if (deck) EXPECT_EQ(value_of(answer_of(lines, "docked"), "docked"), docked);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, HardwareEndToEnd, testing::ValuesIn(handhelds::machines()),
                          [](const testing::TestParamInfo<Machine>& info) {
                              return std::string(info.param.name);
@@ -231,6 +297,27 @@ TEST(HardwareEndToEndControllers, SteamControllersCountVirtualPadsNot) {
                 << testing::PrintToString(answer);
         }
     }
+}
+
+// A Legion Go S sold with SteamOS, its firmware's names hidden: SteamOS
+// alone makes it a Steam Deck of unknown model, which no model of the table
+// is, and its landscape panel stays as it is.
+TEST(HardwareEndToEndWithoutFirmware, ASteamOsHandheldIsNoKnownModel) {
+    if (!MountNamespace::available()) GTEST_SKIP() << MountNamespace::SKIP_REASON;
+    TempDir tmp;
+    std::map<std::string, std::string> fixtures =
+        fixtures_of(handhelds::machine("LegionGoS"), Situation::IN_THE_HAND, tmp);
+    fixtures["/sys/class/dmi/id"] = "";
+    MountNamespace machine(fixtures);
+    MountNamespace::Result r = machine.run({HOST, "device", "hardware"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    EXPECT_EQ(value_of(answer_of(lines, "device"), "device.steam_deck_model"), "UNKNOWN");
+    const std::vector<std::string> record = answer_of(lines, "hardware");
+    EXPECT_EQ(value_of(record, "hardware.form_factor"), "HANDHELD");
+    EXPECT_EQ(value_of(record, "hardware.known"), "0");
+    EXPECT_EQ(value_of(record, "hardware.vendor"), "");
+    EXPECT_EQ(value_of(record, "hardware.panel"), "1920x1200 NORMAL 120Hz 190x119mm");
 }
 
 TEST(HardwareEndToEndNoInit, NullAndSilentBeforeInit) {

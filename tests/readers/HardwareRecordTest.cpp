@@ -351,8 +351,9 @@ TEST(HardwareRecord, TheSteamDeckRulesDecideBeforeTheFirmware) {
     FDevice device;
     device.device = EDevice::STEAM_DECK;
     FHardware record;
+    // A Deck of unknown model is the model its firmware names.
     for (auto [model, name] : {std::pair{ESteamDeck::APU_0932, "Steam Deck OLED"},
-                               std::pair{ESteamDeck::UNKNOWN, "Steam Deck"}}) {
+                               std::pair{ESteamDeck::UNKNOWN, "Steam Deck LCD"}}) {
         device.steam_deck_model = model;
         Hardware::judge(&device, false, facts, record);
         EXPECT_EQ(record.model, name);
@@ -369,6 +370,46 @@ TEST(HardwareRecord, TheSteamDeckRulesDecideBeforeTheFirmware) {
     EXPECT_EQ(record.form_factor, EFormFactor::UNKNOWN);
     EXPECT_EQ(record.vendor, "");
     EXPECT_EQ(record.panel_orientation, EPanelOrientation::NONE);
+}
+
+// A Steam Deck found by SteamOS alone, its firmware's names not read (a
+// sandbox hiding them): a handheld of no known model, with the Deck's
+// controller, and its panel turned to be held only where it is the Deck's
+// 800 x 1280.
+TEST(HardwareRecord, ASteamDeckOfUnknownModel) {
+    struct Case {
+        const char* label;
+        std::int32_t width, height;
+        EPanelOrientation orientation;
+        std::int32_t held_width, held_height;
+    };
+    const Case cases[] = {
+        {"DecksPanel", 800, 1280, EPanelOrientation::RIGHT_UP, 1280, 800},
+        {"LandscapePanel", 1920, 1200, EPanelOrientation::NORMAL, 1920, 1200},
+        {"OtherPortraitPanel", 1200, 1920, EPanelOrientation::NORMAL, 1200, 1920},
+    };
+    FDevice device;
+    device.device = EDevice::STEAM_DECK;
+    device.steam_deck_model = ESteamDeck::UNKNOWN;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        HardwareFacts facts;  // no firmware names
+        facts.panel.present = true;
+        facts.panel.width = c.width;
+        facts.panel.height = c.height;
+        facts.inputs.push_back({0x03, 0x28de, 0x1205, false, false, false, true});
+        FHardware record;
+        Hardware::judge(&device, false, facts, record);
+        EXPECT_EQ(record.form_factor, EFormFactor::HANDHELD);
+        EXPECT_FALSE(record.known);
+        EXPECT_EQ(record.vendor, "");
+        EXPECT_EQ(record.model, "");
+        EXPECT_EQ(record.controller_vendor_id, 0x28de);
+        EXPECT_EQ(record.controller_product_id, 0x1205);
+        EXPECT_EQ(record.panel_orientation, c.orientation);
+        EXPECT_EQ(record.panel_width, c.held_width);
+        EXPECT_EQ(record.panel_height, c.held_height);
+    }
 }
 
 }  // namespace

@@ -420,6 +420,19 @@ std::vector<std::string> last_six(const std::vector<std::string>& asked) {
     return std::vector<std::string>(asked.end() - 6, asked.end());
 }
 
+// The dock signals ask each query once: the battery first (for the device
+// and for charging both), detection's, then the five other criteria's.
+void expect_each_asked_once(const FakePlatform& platform) {
+    ASSERT_FALSE(platform.asked.empty());
+    EXPECT_EQ(platform.asked.front(), "get_battery_status");
+    EXPECT_EQ(platform.battery_calls, 1);
+    EXPECT_EQ(platform.cpu_calls, 1);
+    EXPECT_LE(platform.os_calls, 1);
+    const std::vector<std::string> last_five(platform.asked.end() - 5, platform.asked.end());
+    EXPECT_EQ(last_five, std::vector<std::string>(CRITERIA_ORDER.begin() + 1, CRITERIA_ORDER.end()));
+    EXPECT_EQ(platform.criterion_calls(), 5);
+}
+
 TEST_F(DetectionTest, DockRefusedOffSteamDeck) {
     platform.set_battery(true, true);
     platform.monitor = platform.native_resolution = platform.keyboard = platform.mouse =
@@ -453,7 +466,7 @@ TEST_F(DetectionTest, SignalsOffSteamDeck) {
         CaptureStdout();
         read_dock_signals(platform, signals);
         EXPECT_EQ(GetCapturedStdout(), "");
-        EXPECT_EQ(last_six(platform.asked), CRITERIA_ORDER);
+        if (!device_missing) expect_each_asked_once(platform);
         EXPECT_EQ(signals.score, 16);
         EXPECT_FALSE(signals.is_steam_deck);
         EXPECT_FALSE(signals.docked);
@@ -512,10 +525,7 @@ TEST_P(DockScoreTest, SignalsAgreeSilently) {
     CaptureStdout();
     read_dock_signals(platform, signals);
     EXPECT_EQ(GetCapturedStdout(), "");
-
-    EXPECT_EQ(last_six(platform.asked), CRITERIA_ORDER);
-    EXPECT_EQ(platform.criterion_calls(), 5);
-    EXPECT_EQ(platform.battery_calls, 2);
+    expect_each_asked_once(platform);
     const bool holds[] = {c.has_battery && c.on_ac,
                           c.monitor,
                           !c.native_resolution,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "HandheldFixtures.h"
 #include "Lines.h"
 #include "Machines.h"
 #include "MountNamespace.h"
@@ -169,6 +170,48 @@ TEST_F(DockWatch, DocksAndUndocksThroughKernelEvents) {
         "check changed=0 docked=0 score=6 criteria=0,0,0,1,1,1 reads=0",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// Every handheld of the table, from the hand to its charger, a desk, a TV
+// and back: one event reads everything again, and the watch reports each
+// change with the criteria and the docked of the machine's hardware record
+// (its own controller and panel never external).
+TEST_F(DockWatch, EveryHandheldOfTheTable) {
+    using handhelds::Situation;
+    const Situation path[] = {Situation::CHARGING, Situation::AT_A_DESK,
+                              Situation::TV_AND_CHARGER, Situation::IN_THE_HAND};
+    const std::map<Situation, std::string> reading = {
+        {Situation::IN_THE_HAND, "docked=0 score=0 criteria=0,0,0,0,0,0"},
+        {Situation::CHARGING, "docked=0 score=3 criteria=1,0,0,0,0,0"},
+        {Situation::AT_A_DESK, "docked=1 score=16 criteria=1,1,1,1,1,1"},
+        {Situation::TV_AND_CHARGER, "docked=1 score=10 criteria=1,1,1,0,0,0"},
+    };
+    for (const handhelds::Machine& m : handhelds::machines()) {
+        if (std::string(m.form_factor) != "HANDHELD") continue;
+        SCOPED_TRACE(m.name);
+        TempDir machine_files;
+        fixtures = fixtures_of(m, Situation::IN_THE_HAND, machine_files);
+        std::vector<std::string> commands = {"open", "check"};
+        std::vector<std::string> expected = {"open CV_OK fd=yes",
+                                             "check changed=0 " + reading.at(Situation::IN_THE_HAND) +
+                                                 " reads=0"};
+        std::vector<std::unique_ptr<TempDir>> situations;
+        for (Situation s : path) {
+            situations.push_back(std::make_unique<TempDir>());
+            for (const auto& [file, content] : handhelds::tree_of(m, s)) {
+                if (file.rfind("sys/class/dmi/", 0) == 0 || file.find("/edid") != std::string::npos) {
+                    continue;
+                }
+                commands.push_back("copy:/" + file + "=" + situations.back()->write(file, content));
+            }
+            commands.insert(commands.end(), {"event:change:power_supply", "check"});
+            expected.insert(expected.end(), {"event change power_supply",
+                                             "check changed=1 " + reading.at(s) + " reads=some"});
+        }
+        const std::vector<std::string> lines = run(commands);
+        SKIP_WITHOUT_INJECTION();
+        EXPECT_EQ(lines, expected);
+    }
 }
 
 // A storm of events of other devices (here the network's) costs no file

@@ -236,4 +236,57 @@ TEST(HardwareOnWindows, TheNativeModeFromDisplayIdPastAPlaceholder) {
     EXPECT_EQ(record.panel_height_mm, 90);
 }
 
+// Where no path is marked as a built-in panel (headless Wine gives its one
+// display as external DisplayPort, with no EDID), a handheld's one screen is
+// its own panel: no external monitor, no lost native resolution, on its
+// charger or not. Off the table such a screen stays external, and no panel.
+TEST(HardwareOnWindows, AHandheldsOnlyScreenUnmarked) {
+    FDevice laptop;
+    laptop.platform = EPlatform::OTHER;
+    laptop.device = EDevice::LAPTOP;
+    const char* const MONITOR = R"(\\?\DISPLAY#WAYLAND1#1&0&UID0#{e6f07b5f})";
+    for (bool charging : {false, true}) {
+        SCOPED_TRACE(charging ? "on its charger" : "in the hand");
+        auto machine = ally(false);
+        machine->edids.clear();
+        // One target, a path from each of two sources.
+        machine->paths = {path(DisplayPath::DISPLAYPORT_EXTERNAL, true, true, MONITOR),
+                          path(DisplayPath::DISPLAYPORT_EXTERNAL, true, false, MONITOR),
+                          path(DisplayPath::HDMI, false, false)};
+        WindowsUtilities platform(machine);
+        const HardwareFacts facts = platform.hardware_facts();
+        EXPECT_TRUE(facts.sole_screen_unmarked);
+        FHardware record;
+        Hardware::judge(&laptop, charging, facts, record);
+        EXPECT_EQ(record.model, "ROG Ally");
+        EXPECT_EQ(record.panel_orientation, EPanelOrientation::NORMAL);
+        EXPECT_FALSE(record.docked);
+        const Hardware::Inputs inputs =
+            Hardware::judge_inputs(facts.inputs, HandheldTable::match(facts.firmware));
+        const DockFacts dock = Hardware::dock_facts(charging, facts, inputs);
+        EXPECT_EQ(dock.charging, charging);
+        EXPECT_FALSE(dock.external_connected);
+        EXPECT_FALSE(dock.external_shown);
+        EXPECT_FALSE(dock.keyboard || dock.mouse || dock.controller);
+
+        // A laptop's one screen is what the system says it is.
+        machine->smbios = smbios({"LENOVO", "20BWS03F00"}, {"LENOVO", "20BWS03F00"});
+        FHardware off_table;
+        Hardware::judge(&laptop, charging, platform.hardware_facts(), off_table);
+        EXPECT_EQ(off_table.form_factor, EFormFactor::LAPTOP);
+        EXPECT_EQ(off_table.panel_orientation, EPanelOrientation::NONE);
+    }
+    // Two screens, or a marked panel beside it: nothing is taken for the panel.
+    EXPECT_EQ(DisplayPathDecoder::sole_unmarked_screen(
+                  {path(DisplayPath::DISPLAYPORT_EXTERNAL, true, true, "one"),
+                   path(DisplayPath::HDMI, true, true, "two")}),
+              nullptr);
+    EXPECT_EQ(DisplayPathDecoder::sole_unmarked_screen(
+                  {path(DisplayPath::DISPLAYPORT_EXTERNAL, true, true, "one"),
+                   path(DisplayPath::INTERNAL, true, false, "panel")}),
+              nullptr);
+    EXPECT_EQ(DisplayPathDecoder::sole_unmarked_screen({path(DisplayPath::HDMI, false, false)}),
+              nullptr);
+}
+
 }  // namespace

@@ -183,17 +183,17 @@ INSTANTIATE_TEST_SUITE_P(Machines, CHostUnderWine,
                              return std::string(info.param.name);
                          });
 
-// A Windows game under Proton on three handhelds of the table, at a desk
-// and in the hand: the hardware record, the dock and the machine report
-// (with the panel's EDID) as the native C interface gives them.
+// A Windows game under Proton on a handheld of every family of the table,
+// in the hand, charging, at a desk and before a TV: the hardware record,
+// the dock signals and the machine report (with the panel's EDID) as the
+// native C interface gives them, which agree with each other there.
 class CHostUnderWineOnHandheld : public testing::TestWithParam<const char*> {};
 
 TEST_P(CHostUnderWineOnHandheld, PrintsWhatTheLinuxHostPrints) {
     std::string why;
     Wine* wine = Wine::get(why);
     if (wine == nullptr) GTEST_SKIP() << why;
-    for (handhelds::Situation s :
-         {handhelds::Situation::AT_A_DESK, handhelds::Situation::IN_THE_HAND}) {
+    for (handhelds::Situation s : handhelds::SITUATIONS) {
         SCOPED_TRACE(handhelds::situation_name(s));
         TempDir files;
         expect_same_as_linux(*wine, fixtures_of(handhelds::machine(GetParam()), s, files),
@@ -202,7 +202,9 @@ TEST_P(CHostUnderWineOnHandheld, PrintsWhatTheLinuxHostPrints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handhelds, CHostUnderWineOnHandheld,
-                         testing::Values("LegionGoS", "RogAllyX", "GpdWinMini"),
+                         testing::Values("SteamDeckOled", "LegionGo", "LegionGoS", "RogAllyX",
+                                         "ClawA1M", "ZotacZone", "GpdWinMini", "Ayaneo2S",
+                                         "OneXFlyF1"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

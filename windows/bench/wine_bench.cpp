@@ -143,15 +143,12 @@ void bare_device() {
     bare_cpu();
 }
 
-// The device, then the six criteria: the battery, the connectors twice
-// (external monitor, resolution), the input devices three times.
+// The floor of the dock signals: each distinct file once (the device's
+// battery, which also says charging, and processor; the connectors; the
+// input devices).
 void bare_dock() {
     bare_device();
-    bare_battery();
     bare_drm();
-    bare_drm();
-    bare_input();
-    bare_input();
     bare_input();
 }
 

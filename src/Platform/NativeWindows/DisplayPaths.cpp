@@ -53,6 +53,20 @@ const DisplayPath* DisplayPathDecoder::panel(const std::vector<DisplayPath>& pat
     return nullptr;
 }
 
+const DisplayPath* DisplayPathDecoder::sole_unmarked_screen(const std::vector<DisplayPath>& paths) {
+    const DisplayPath* screen = nullptr;
+    for (const DisplayPath& path : paths) {
+        if (!path.target_available) continue;
+        if (is_panel(path.output_technology)) return nullptr;
+        if (screen == nullptr) {
+            screen = &path;
+        } else if (screen->monitor_device_path != path.monitor_device_path) {
+            return nullptr;
+        }
+    }
+    return screen;
+}
+
 std::string DisplayPathDecoder::monitor_registry_key(std::string_view path) {
     // "\\?\" (or "\??\"), then the enumerator, the hardware id and the
     // instance, '#'-separated, then the interface class.

@@ -64,6 +64,11 @@ public:
     // The first path to a built-in panel with a screen there, or null.
     static const DisplayPath* panel(const std::vector<DisplayPath>& paths);
 
+    // The path of the one screen there when no path is marked a built-in
+    // panel: every path with a screen there leads to the same monitor (one
+    // target may have a path from each source). Null for none or several.
+    static const DisplayPath* sole_unmarked_screen(const std::vector<DisplayPath>& paths);
+
     // The monitor's device key below HKEY_LOCAL_MACHINE, whose "Device
     // Parameters" subkey holds its "EDID", from its device path:
     // "\\?\DISPLAY#BOE0A8B#4&1a2b&0&UID265988#{...}" gives

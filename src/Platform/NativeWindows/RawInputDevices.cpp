@@ -4,10 +4,6 @@ namespace CorvaneLib {
 
 namespace {
 
-const unsigned VENDOR_VALVE = 0x28de;
-// The Steam Deck's built-in controls, whose keyboard and mouse interfaces
-// pass as a keyboard and a mouse.
-const unsigned PRODUCT_STEAM_DECK = 0x1205;
 // Wine's own vendor number: the keyboard and mouse it makes for every
 // process, whatever is plugged in, are "\\?\HID#VID_845E&PID_0002" and
 // "PID_0001". Like the devices software makes on Linux, they do not count.
@@ -86,12 +82,6 @@ bool parse_bluetooth(std::string_view id, RawInputId& found) {
     return is_id_key(id, "PID") && read_hex(id.substr(4), 4, found.product);
 }
 
-bool is_external(const RawInputId& id) {
-    if (id.bus == RawInputId::Bus::OTHER || id.vendor == VENDOR_WINE) return false;
-    return !(id.vendor == VENDOR_VALVE && id.product == PRODUCT_STEAM_DECK) &&
-           !InputDevicesReader::is_virtual_pad(id.vendor, id.product);
-}
-
 bool is_controller(const RawInputDevice& device) {
     return device.type == RawInputDevice::HID && device.usage_page == GENERIC_DESKTOP &&
            (device.usage == JOYSTICK || device.usage == GAME_PAD ||
@@ -101,18 +91,7 @@ bool is_controller(const RawInputDevice& device) {
 }  // namespace
 
 InputPeripherals RawInputDecoder::judge(const std::vector<RawInputDevice>& devices) {
-    InputPeripherals found;
-    for (const RawInputDevice& device : devices) {
-        const RawInputId id = parse_name(device.name);
-        if (!is_external(id)) continue;
-        if (device.type == RawInputDevice::KEYBOARD) found.keyboard = true;
-        if (device.type == RawInputDevice::MOUSE) found.mouse = true;
-        if (is_controller(device) ||
-            InputDevicesReader::is_steam_controller(id.vendor, id.product)) {
-            found.controller = true;
-        }
-    }
-    return found;
+    return InputDevicesReader::external(RawInputDecoder::devices(devices));
 }
 
 std::vector<InputDevice> RawInputDecoder::devices(const std::vector<RawInputDevice>& devices) {

@@ -36,7 +36,7 @@ struct RawInputId {
 
 // The Raw Input list judged by the rules the kernel's input devices are
 // judged by on Linux: only devices on USB or Bluetooth count, and neither
-// the Steam Deck's own controls (USB 28de:1205), Steam's virtual pads
+// the Steam Deck's own controls, Steam's virtual pads
 // (28de:11ff) nor the keyboard and mouse Wine makes (vendor 845e).
 class RawInputDecoder {
 public:

@@ -34,32 +34,47 @@ std::shared_ptr<FCPUInfo> WindowsUtilities::get_cpu_info() {
 
 HardwareFacts WindowsUtilities::hardware_facts() {
     HardwareFacts facts;
+    facts.firmware = firmware_strings();
+    read_devices(facts);
+    return facts;
+}
+
+FirmwareStrings WindowsUtilities::firmware_strings() {
     // The firmware's names, trimmed as the Linux files' are.
     const std::vector<unsigned char> table = system_->firmware_table();
-    facts.firmware = SmbiosTable::decode(table.data(), table.size());
-    for (std::string* name : {&facts.firmware.sys_vendor, &facts.firmware.product_name,
-                              &facts.firmware.board_vendor, &facts.firmware.board_name,
-                              &facts.firmware.product_version, &facts.firmware.bios_date}) {
+    FirmwareStrings firmware = SmbiosTable::decode(table.data(), table.size());
+    for (std::string* name : {&firmware.sys_vendor, &firmware.product_name,
+                              &firmware.board_vendor, &firmware.board_name,
+                              &firmware.product_version, &firmware.bios_date}) {
         *name = std::string(DmiReader::parse_string(*name));
     }
+    return firmware;
+}
+
+void WindowsUtilities::read_devices(HardwareFacts& facts, bool with_panel) {
     std::vector<RawInputDevice> devices;
-    if (system_->raw_input_devices(devices)) facts.inputs = RawInputDecoder::devices(devices);
-    std::vector<DisplayPath> paths;
-    if (system_->display_paths(paths)) {
-        facts.displays = DisplayPathDecoder::judge(paths);
-        if (const DisplayPath* panel = DisplayPathDecoder::panel(paths)) {
-            facts.panel.present = true;
-            std::string edid;
-            const std::string key =
-                DisplayPathDecoder::monitor_registry_key(panel->monitor_device_path);
-            if (!key.empty() && system_->monitor_edid(key, edid)) {
-                facts.panel.edid = EdidDecoder::decode(edid);
-                facts.panel.width = facts.panel.edid.width;
-                facts.panel.height = facts.panel.edid.height;
-            }
-        }
+    if (system_->raw_input_devices(devices)) {
+        facts.inputs = RawInputDecoder::devices(devices);
+        facts.own_rules = InputDevicesReader::external(facts.inputs);
     }
-    return facts;
+    std::vector<DisplayPath> paths;
+    if (!system_->display_paths(paths)) return;
+    facts.displays = DisplayPathDecoder::judge(paths);
+    const DisplayPath* panel = DisplayPathDecoder::panel(paths);
+    if (panel == nullptr) {
+        panel = DisplayPathDecoder::sole_unmarked_screen(paths);
+        facts.sole_screen_unmarked = panel != nullptr;
+    }
+    if (panel == nullptr || !with_panel) return;
+    // The sole screen is the panel only on a handheld: the judgement's to say.
+    facts.panel.present = !facts.sole_screen_unmarked;
+    std::string edid;
+    const std::string key = DisplayPathDecoder::monitor_registry_key(panel->monitor_device_path);
+    if (!key.empty() && system_->monitor_edid(key, edid)) {
+        facts.panel.edid = EdidDecoder::decode(edid);
+        facts.panel.width = facts.panel.edid.width;
+        facts.panel.height = facts.panel.edid.height;
+    }
 }
 
 std::shared_ptr<FBattery> WindowsUtilities::get_battery_status() {

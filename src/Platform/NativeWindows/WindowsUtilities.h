@@ -45,11 +45,16 @@ public:
     bool get_mouse_detected() override;
     bool get_external_controller_detected() override;
 
-    // The hardware record's facts: the Raw Input devices, the display paths
-    // and the built-in panel's EDID (its first detailed timing standing for
-    // the native mode, which Windows gives no list of). The firmware's
-    // names are not read here. Prints nothing.
+    // The hardware record's facts: the firmware's names from SMBIOS, the Raw
+    // Input devices, the display paths and the built-in panel's EDID (its
+    // first detailed timing standing for the native mode, which Windows
+    // gives no list of). Where no path is marked a built-in panel and one
+    // screen alone is there, that screen stands for the panel and
+    // `sole_screen_unmarked` says so. Prints nothing.
     HardwareFacts hardware_facts();
+    // The same in two parts: the firmware's names; the rest into `facts`.
+    FirmwareStrings firmware_strings();
+    void read_devices(HardwareFacts& facts, bool with_panel = true);
 
 private:
     DisplayOutputs displays();
