@@ -17,9 +17,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
-# Tests and the probe built here run under qemu-user; its -L tells it
-# where the target's dynamic loader and libraries are.
+# Tests and the probe built here run under qemu-user. The target's dynamic
+# loader and libraries are the arm64 multiarch ones (libc6:arm64,
+# libstdc++6:arm64) in /lib/aarch64-linux-gnu, where the emulator finds
+# them as they are: its -L, which translates every path, leaves a forked
+# child hanging (QEMU 7.2). Programs that tests start (in mount namespaces
+# too) run through binfmt_misc: scripts/ci-steps/27-arm64.sh registers it.
 find_program(CORVANE_QEMU_AARCH64 NAMES qemu-aarch64-static qemu-aarch64)
 if(CORVANE_QEMU_AARCH64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CORVANE_QEMU_AARCH64} -L /usr/${CORVANE_CROSS_PREFIX})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CORVANE_QEMU_AARCH64})
 endif()
