@@ -59,7 +59,13 @@ file -L "$build/capi/libCorvaneC.so.1" | grep -q 'ARM aarch64' ||
   fail "libCorvaneC.so.1 is not an aarch64 library"
 
 echo "--- The suite under qemu-user"
-ctest --test-dir "$build" -j "$(nproc)" --timeout 120 --output-on-failure
+# Left out under emulation (they pass on x86-64): the dock watch's two
+# tests of which thread reads. Under qemu-user the watch reads on a reader
+# thread of its own where on a real kernel the uevents wake the checking
+# thread ("threads_of_an_open=1", "reads=0" at the check).
+not_emulated='^watch\.DockWatch\.(AFloodOfOtherEventsReadsNothing|ReadsOnAfterAnEventUntilTheModesetIsSeen)$'
+echo "Not run under emulation: $not_emulated"
+ctest --test-dir "$build" -j "$(nproc)" --timeout 120 --output-on-failure -E "$not_emulated"
 
 echo "--- libCorvaneC.so.1: glibc versions it needs"
 objdump -T "$build/capi/libCorvaneC.so.1" | grep -o 'GLIBC_[0-9.]*' | sort -Vu
