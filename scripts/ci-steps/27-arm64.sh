@@ -52,18 +52,24 @@ grep -qx enabled "$binfmt/qemu-aarch64" || fail "binfmt_misc: qemu-aarch64 is no
 
 build=build-aarch64
 echo "--- Cross build (preset aarch64-linux)"
-cmake --preset aarch64-linux -DCMAKE_INSTALL_PREFIX=/usr
+# Configured for /usr, as the packages are. GNUInstallDirs gives a cross
+# build no multiarch directory of its own: Debian's is named here.
+cmake --preset aarch64-linux -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu
 cmake --build --preset aarch64-linux -j "$(nproc)"
 
 file -L "$build/capi/libCorvaneC.so.1" | grep -q 'ARM aarch64' ||
   fail "libCorvaneC.so.1 is not an aarch64 library"
 
 echo "--- The suite under qemu-user"
-# Left out under emulation (they pass on x86-64): the dock watch's two
-# tests of which thread reads. Under qemu-user the watch reads on a reader
-# thread of its own where on a real kernel the uevents wake the checking
-# thread ("threads_of_an_open=1", "reads=0" at the check).
-not_emulated='^watch\.DockWatch\.(AFloodOfOtherEventsReadsNothing|ReadsOnAfterAnEventUntilTheModesetIsSeen)$'
+# Left out under emulation (they pass on x86-64):
+#  - the dock watch's two tests of which thread reads: under qemu-user the
+#    watch reads on a reader thread of its own where on a real kernel the
+#    uevents wake the checking thread ("threads_of_an_open=1", "reads=0" at
+#    the check);
+#  - the read of a spawned program's /proc/PID/environ: qemu-user makes
+#    posix_spawn's vfork a fork, so the spawn returns before the exec, and
+#    the file may still hold the emulator's own environment.
+not_emulated='^(watch\.DockWatch\.(AFloodOfOtherEventsReadsNothing|ReadsOnAfterAnEventUntilTheModesetIsSeen)|FileReader\.ReadsProcFileLargerThanItsFirstBufferCompletely)$'
 echo "Not run under emulation: $not_emulated"
 ctest --test-dir "$build" -j "$(nproc)" --timeout 120 --output-on-failure -E "$not_emulated"
 
@@ -82,11 +88,16 @@ debs=("$build/packages/"*.deb)
 [ ${#debs[@]} -ge 4 ] || fail "expected four packages, found ${#debs[@]}"
 for deb in "${debs[@]}"; do
   [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ] || fail "$deb is not for arm64"
-  dpkg-deb -c "$deb" | grep -q '/usr/lib/aarch64-linux-gnu/\|/usr/bin/\|/usr/share/' ||
-    fail "$deb: no file in the arm64 places"
 done
-dpkg-deb -c "$build/packages/libcorvane-c1_"*.deb | grep -q 'usr/lib/aarch64-linux-gnu/libCorvaneC.so.1' ||
+c_contents=$(dpkg-deb -c "$build/packages/libcorvane-c1_"*.deb)
+grep -q '\./usr/lib/aarch64-linux-gnu/libCorvaneC\.so\.1' <<<"$c_contents" ||
   fail "libcorvane-c1 does not put libCorvaneC.so.1 in /usr/lib/aarch64-linux-gnu"
+unpacked="$build/packages/unpacked"
+rm -rf "$unpacked"
+dpkg-deb -x "$build/packages/libcorvane-c1_"*.deb "$unpacked"
+file -L "$unpacked/usr/lib/aarch64-linux-gnu/libCorvaneC.so.1" | grep -q 'ARM aarch64' ||
+  fail "the packaged libCorvaneC.so.1 is not an aarch64 library"
+lintian --fail-on error,warning --info "${debs[@]}" || fail "lintian reports errors or warnings"
 ls -l "${debs[@]}"
 
 echo "--- arm64 step: $(( $(date +%s) - start )) s"
