@@ -226,7 +226,7 @@ struct ArmLines {
     std::string_view first_features;     // no data when none
     std::string_view implementer;        // of the block being read
     std::vector<Pair> pairs;             // distinct, in the order first seen
-    std::int32_t processors = 0;
+    std::int32_t processors = 0;         // "CPU implementer" lines
 };
 
 // "0x41" (as the kernel writes the codes) as a number; blanks, a carriage
@@ -345,6 +345,7 @@ namespace {
 void add_arm_line(std::string_view line, ArmLines& arm) {
     std::string_view after_colon;
     if (has_key(line, "CPU implementer", false, after_colon)) {
+        ++arm.processors;  // one such line in each processor's block
         arm.implementer = strip_leading_blanks(after_colon);
         if (arm.first_implementer.data() == nullptr) arm.first_implementer = arm.implementer;
     } else if (has_key(line, "CPU part", false, after_colon)) {
@@ -358,7 +359,9 @@ void add_arm_line(std::string_view line, ArmLines& arm) {
 
 // The record of an Arm kernel's file: the first processor's maker, the
 // names of its distinct cores, the first processor's "Features" words, and
-// as many cores as "processor" blocks (these cores run one thread each).
+// as many cores as processor blocks, counted by their "CPU implementer"
+// lines, so that an x86 file's lines cost nothing more (these cores run one
+// thread each).
 void fill_from_arm_lines(const ArmLines& arm, FCPUInfo& info, FlagWords& words) {
     const std::string vendor = arm_vendor(arm.first_implementer);
     const std::string model = arm_model(arm.pairs);
@@ -407,16 +410,10 @@ void parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
             case 'f':
                 key = "flags";
                 break;
-            case 'p': {  // also "power management"
-                std::string_view number;  // "processor\t: 0"
-                if (has_key(line, "processor", false, number)) {
-                    ++arm.processors;
-                    continue;
-                }
+            case 'p':  // also "processor" and "power management"
                 key = "physical id";
                 kept = &physical_id;
                 break;
-            }
             case 'C':
             case 'F':
                 add_arm_line(line, arm);

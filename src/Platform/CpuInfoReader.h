@@ -40,7 +40,8 @@ public:
     // model_name the distinct cores largest first joined by " + "
     // ("Cortex-X4 + Cortex-A720 + Cortex-A520"; an unknown one as "Qualcomm
     // part 0x123"), flags the first processor's "Features" words, and both
-    // core counts the number of "processor" blocks; it prints nothing.
+    // core counts the number of processor blocks (of "CPU implementer"
+    // lines); it prints nothing.
     static void parse(std::string_view text, FCPUInfo& info, Flags flags = Flags::KEPT);
 
     // What the C interface tells of a processor: the record without its flag
