@@ -23,7 +23,7 @@ BASELINE = (2, 17)
 # there in every dynamically linked process: a shared library with
 # thread-local variables names it for __tls_get_addr (GLIBC_2.3).
 SYSTEM_LIBRARIES = {"libc.so.6", "libm.so.6", "libpthread.so.0", "libdl.so.2", "libgcc_s.so.1",
-                    "ld-linux-x86-64.so.2"}
+                    "ld-linux-x86-64.so.2", "ld-linux-aarch64.so.1"}
 CXX_RUNTIME = "libstdc++.so.6"
 # The pthread functions that glibc 2.17's libc.so.6 has too (forwarding to
 # libpthread.so.0); every other pthread_ function was in libpthread.so.0 only.

@@ -12,6 +12,11 @@ set(CORVANE_PACKAGE_MAINTAINER "CorvaneLib developers <corvanelib@example.org>"
   CACHE STRING "Maintainer field of the Debian packages: \"Name <address>\"")
 
 set(CPACK_GENERATOR DEB)
+# A cross build's packages are of the target's architecture, which dpkg on
+# the build machine does not know.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 set(CPACK_PACKAGE_NAME corvanelib)
 set(CPACK_PACKAGE_VENDOR "CorvaneLib")
 set(CPACK_PACKAGE_CONTACT "${CORVANE_PACKAGE_MAINTAINER}")

@@ -15,6 +15,7 @@ set(CORVANE_COMMON_SOURCES
   LibraryPlatform.cpp
   PlatformChoice.cpp
   Utilities.cpp
+  Platform/ArmCores.cpp
   Platform/BatteryReader.cpp
   Platform/CpuInfoReader.cpp
   Platform/DmiReader.cpp

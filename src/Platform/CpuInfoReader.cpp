@@ -1,6 +1,8 @@
 #include "Platform/CpuInfoReader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "Platform/ArmCores.h"
 #include "Platform/FileReader.h"
 #include "Platform/TextRules.h"
 
@@ -206,6 +209,121 @@ std::int32_t times_packages(std::int32_t per_package, std::int64_t packages) {
     return static_cast<std::int32_t>(total);
 }
 
+
+// What an Arm kernel writes in place of "vendor_id", "model name" and
+// "flags": per processor block
+//   processor       : 0
+//   Features        : fp asimd evtstrm aes pmull sha1 sha2 crc32 cpuid
+//   CPU implementer : 0x41
+//   CPU part        : 0xd0b
+// gathered as views into the text while the lines are read.
+struct ArmLines {
+    struct Pair {
+        std::uint32_t implementer;
+        std::uint32_t part;
+    };
+    std::string_view first_implementer;  // as written; no data when none
+    std::string_view first_features;     // no data when none
+    std::string_view implementer;        // of the block being read
+    std::vector<Pair> pairs;             // distinct, in the order first seen
+    std::int32_t processors = 0;         // "CPU implementer" lines
+};
+
+// "0x41" (as the kernel writes the codes) as a number; blanks, a carriage
+// return and the like may follow. False for anything else.
+bool parse_hex_code(std::string_view text, std::uint32_t& code) {
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+    std::uint32_t value = 0;
+    std::size_t i = 2;
+    for (; i < text.size() && !is_space(text[i]); ++i) {
+        const char c = text[i];
+        std::uint32_t digit;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<std::uint32_t>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        } else {
+            return false;
+        }
+        if (value > 0x0fffffffu) return false;  // past 32 bits
+        value = value * 16u + digit;
+    }
+    if (i == 2) return false;
+    for (; i < text.size(); ++i) {
+        if (!is_space(text[i])) return false;
+    }
+    code = value;
+    return true;
+}
+
+// The "CPU part" line of a block: its pair with the block's implementer,
+// kept when it is new. A block whose codes are not numbers names no core.
+void add_arm_part(ArmLines& arm, std::string_view part_text) {
+    std::uint32_t implementer = 0;
+    std::uint32_t part = 0;
+    if (!parse_hex_code(arm.implementer, implementer) || !parse_hex_code(part_text, part)) return;
+    for (const ArmLines::Pair& p : arm.pairs) {
+        if (p.implementer == implementer && p.part == part) return;
+    }
+    arm.pairs.push_back({implementer, part});
+}
+
+std::string hex_code(std::uint32_t code, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%0*x", digits, code);
+    return text;
+}
+
+// The maker of the first processor: "ARM", "Qualcomm", or the code as the
+// kernel writes it ("0x7a") when the maker is not known, or the text as
+// written when it is no code.
+std::string arm_vendor(std::string_view first_implementer) {
+    std::uint32_t code = 0;
+    if (!parse_hex_code(first_implementer, code)) return std::string(first_implementer);
+    const char* maker = ArmCores::maker(code);
+    return maker ? std::string(maker) : hex_code(code, 2);
+}
+
+// The names of the distinct cores, largest first (in the order the file
+// lists them among cores of one size), joined by " + ": "Cortex-X4 +
+// Cortex-A720 + Cortex-A520". A core not in the lists is its maker and part
+// code, "Qualcomm part 0x123" (an unknown maker as its code: "0x7a part
+// 0x001"), and comes after the known ones.
+std::string arm_model(const std::vector<ArmLines::Pair>& pairs) {
+    struct Named {
+        std::string name;
+        int size;
+    };
+    std::vector<Named> cores;
+    for (const ArmLines::Pair& p : pairs) {
+        const ArmCores::Core* core = ArmCores::core(p.implementer, p.part);
+        if (core != nullptr) {
+            cores.push_back({core->name, core->size});
+            continue;
+        }
+        const char* maker = ArmCores::maker(p.implementer);
+        std::string name = maker ? std::string(maker) : hex_code(p.implementer, 2);
+        cores.push_back({name + " part " + hex_code(p.part, 3), 0});
+    }
+    std::stable_sort(cores.begin(), cores.end(),
+                     [](const Named& a, const Named& b) { return a.size > b.size; });
+    std::string model;
+    for (const Named& core : cores) {
+        // Two codes of one name (HiSilicon's and Arm's Cortex-A76) are one core.
+        bool listed = false;
+        for (const Named& before : cores) {
+            if (&before == &core) break;
+            if (before.name == core.name) listed = true;
+        }
+        if (listed) continue;
+        if (!model.empty()) model += " + ";
+        model += core.name;
+    }
+    return model;
+}
+
 }  // namespace
 
 std::shared_ptr<FCPUInfo> CpuInfoReader::read(const std::string& root, Flags flags) {
@@ -222,6 +340,38 @@ std::shared_ptr<FCPUInfo> CpuInfoReader::read(const std::string& root, Flags fla
 
 namespace {
 
+// The Arm lines that start with 'C' or 'F': "CPU implementer", "CPU part",
+// "Features".
+void add_arm_line(std::string_view line, ArmLines& arm) {
+    std::string_view after_colon;
+    if (has_key(line, "CPU implementer", false, after_colon)) {
+        ++arm.processors;  // one such line in each processor's block
+        arm.implementer = strip_leading_blanks(after_colon);
+        if (arm.first_implementer.data() == nullptr) arm.first_implementer = arm.implementer;
+    } else if (has_key(line, "CPU part", false, after_colon)) {
+        add_arm_part(arm, strip_leading_blanks(after_colon));
+    } else if (has_key(line, "Features", false, after_colon)) {
+        if (arm.first_features.data() == nullptr) {
+            arm.first_features = strip_leading_blanks(after_colon);
+        }
+    }
+}
+
+// The record of an Arm kernel's file: the first processor's maker, the
+// names of its distinct cores, the first processor's "Features" words, and
+// as many cores as processor blocks, counted by their "CPU implementer"
+// lines, so that an x86 file's lines cost nothing more (these cores run one
+// thread each).
+void fill_from_arm_lines(const ArmLines& arm, FCPUInfo& info, FlagWords& words) {
+    const std::string vendor = arm_vendor(arm.first_implementer);
+    const std::string model = arm_model(arm.pairs);
+    info.vendor_id = FString(vendor.data(), vendor.size());
+    info.model_name = FString(model.data(), model.size());
+    info.physical_cores = arm.processors;
+    info.logical_cores = arm.processors;
+    if (arm.first_features.data() != nullptr) add_flag_words(arm.first_features, words);
+}
+
 // parse() with the flag words going to `words`.
 void parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
     // Only the last value of each key is kept, as views into `text`.
@@ -231,6 +381,7 @@ void parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
     std::string_view previous_flags;
     bool seen_flags = false;
     bool has_ht = false;
+    ArmLines arm;
 
     // Each line is tested only against the one used key that starts with its
     // first letter; most lines are left after comparing a byte or two.
@@ -263,6 +414,10 @@ void parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
                 key = "physical id";
                 kept = &physical_id;
                 break;
+            case 'C':
+            case 'F':
+                add_arm_line(line, arm);
+                continue;
             default:
                 continue;
         }
@@ -285,6 +440,12 @@ void parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
             previous_flags = value;
             seen_flags = true;
         }
+    }
+
+    // An Arm kernel's file: no "vendor_id" line, "CPU implementer" ones.
+    if (vendor_id.data() == nullptr && arm.first_implementer.data() != nullptr) {
+        fill_from_arm_lines(arm, info, words);
+        return;
     }
 
     info.vendor_id = FString(vendor_id.data(), vendor_id.size());

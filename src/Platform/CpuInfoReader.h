@@ -34,6 +34,14 @@ public:
     // 32-bit range. Prints a line on standard error when "cpu cores" is
     // missing or not a number, after the last use of `text`, which may be in
     // the buffer that a query from the host's console sink reads into.
+    // A file of an Arm kernel (no "vendor_id" line, "CPU implementer" lines)
+    // gives instead: vendor_id the maker of the first processor's
+    // implementer ("ARM", "Qualcomm"; an unknown one as its code, "0x7a"),
+    // model_name the distinct cores largest first joined by " + "
+    // ("Cortex-X4 + Cortex-A720 + Cortex-A520"; an unknown one as "Qualcomm
+    // part 0x123"), flags the first processor's "Features" words, and both
+    // core counts the number of processor blocks (of "CPU implementer"
+    // lines); it prints nothing.
     static void parse(std::string_view text, FCPUInfo& info, Flags flags = Flags::KEPT);
 
     // What the C interface tells of a processor: the record without its flag

@@ -11,6 +11,7 @@
 // The check that keeps this so: abi/check-glibc-baseline.py (ctest -L abi).
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -35,8 +36,22 @@ inline int fstat(int fd, struct stat* info) {
 inline int fstatat(int directory, const char* path, struct stat* info, int flags) {
     return static_cast<int>(::syscall(SYS_newfstatat, directory, path, info, flags));
 }
+#elif defined(__aarch64__)
+// The same on 64-bit Arm, whose kernel has no SYS_stat (newfstatat from the
+// working directory in its place) and whose struct stat is glibc's layout.
+inline int stat(const char* path, struct stat* info) {
+    return static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, info, 0));
+}
+
+inline int fstat(int fd, struct stat* info) {
+    return static_cast<int>(::syscall(SYS_fstat, fd, info));
+}
+
+inline int fstatat(int directory, const char* path, struct stat* info, int flags) {
+    return static_cast<int>(::syscall(SYS_newfstatat, directory, path, info, flags));
+}
 #else
-// Elsewhere the kernel's calls differ (arm64 has no SYS_stat; i386's SYS_fstat
+// Elsewhere the kernel's calls differ (i386's SYS_fstat
 // fills the old struct stat, and it has no SYS_newfstatat): glibc's own
 // functions, with the symbol versions of the glibc the library is built on.
 inline int stat(const char* path, struct stat* info) { return ::stat(path, info); }
@@ -55,6 +70,8 @@ inline ssize_t getdents64(int fd, void* buffer, std::size_t size) {
 
 #if defined(__x86_64__)
 static_assert(sizeof(struct stat) == 144, "the x86-64 kernel's struct stat");
+#elif defined(__aarch64__)
+static_assert(sizeof(struct stat) == 128, "the 64-bit Arm kernel's struct stat");
 #endif
 
 }  // namespace LinuxCalls

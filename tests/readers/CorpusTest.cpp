@@ -125,6 +125,16 @@ const CpuAnswer CPU_ANSWERS[] = {
     // Keys padded with spaces instead of tabs; two one-core sockets.
     {"vm-xeon-e5-2680v2-2vcpu-spaces", "GenuineIntel", "Intel(R) Xeon(R) CPU E5-2680 v2 @ 2.80GHz",
      2, 2, 0},
+    // Arm kernels' files: the first processor's maker, the distinct cores
+    // largest first, one thread per core, the first processor's features.
+    {"qualcomm-snapdragon-8-gen-2-x3-a715-a710-a510-8t", "ARM",
+     "Cortex-X3 + Cortex-A715 + Cortex-A710 + Cortex-A510", 8, 8, 37},
+    {"qualcomm-snapdragon-845-galaxy-s9-kryo385-8t", "Qualcomm", "Kryo-3XX-Gold + Kryo-3XX-Silver",
+     8, 8, 11},
+    // HiSilicon's own code for the Cortex-A76 beside Arm's Cortex-A55.
+    {"hisilicon-kirin-980-mate-20-a76-a55-8t", "ARM", "Cortex-A76 + Cortex-A55", 8, 8, 11},
+    {"nvidia-gb10-x925-a725-20t", "ARM", "Cortex-X925 + Cortex-A725", 20, 20, 49},
+    {"hisilicon-kunpeng-920-2socket-128t", "HiSilicon", "Kunpeng-920", 128, 128, 18},
 };
 
 class CpuInfoCorpus : public testing::TestWithParam<CpuAnswer> {};

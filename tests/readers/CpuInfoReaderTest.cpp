@@ -316,6 +316,92 @@ const CpuCase CPU_CASES[] = {
      -2147483647 - 1,
      {},
      ""},
+
+    // An Arm kernel's file: no "vendor_id", "model name" or "flags" lines,
+    // a maker and a core code per processor instead.
+    {"ArmCoresLargestFirstFlagsOfTheFirstProcessor",
+     "processor\t: 0\nFeatures\t: fp asimd\nCPU implementer\t: 0x41\nCPU part\t: 0xd80\n\n"
+     "processor\t: 1\nFeatures\t: fp asimd sve\nCPU implementer\t: 0x41\nCPU part\t: 0xd81\n\n"
+     "processor\t: 2\nFeatures\t: fp asimd sve\nCPU implementer\t: 0x41\nCPU part\t: 0xd82\n\n"
+     "processor\t: 3\nFeatures\t: fp asimd sve\nCPU implementer\t: 0x41\nCPU part\t: 0xd81\n\n",
+     "ARM",
+     "Cortex-X4 + Cortex-A720 + Cortex-A520",
+     4,
+     4,
+     {"asimd", "fp"},
+     ""},
+    // Cores of one size keep the file's order.
+    {"ArmCoresOfOneSizeInTheFilesOrder",
+     "processor\t: 0\nCPU implementer\t: 0x41\nCPU part\t: 0xd4d\n\n"
+     "processor\t: 1\nCPU implementer\t: 0x41\nCPU part\t: 0xd47\n\n",
+     "ARM",
+     "Cortex-A715 + Cortex-A710",
+     2,
+     2,
+     {},
+     ""},
+    // HiSilicon's code for its Cortex-A76 and Arm's are one core; the maker
+    // is the first processor's.
+    {"ArmVendorOfTheFirstProcessorOneNamePerCore",
+     "processor\t: 0\nCPU implementer\t: 0x41\nCPU part\t: 0xd05\n\n"
+     "processor\t: 1\nCPU implementer\t: 0x48\nCPU part\t: 0xd40\n\n"
+     "processor\t: 2\nCPU implementer\t: 0x41\nCPU part\t: 0xd0b\n\n",
+     "ARM",
+     "Cortex-A76 + Cortex-A55",
+     3,
+     3,
+     {},
+     ""},
+    {"ArmUnknownMakerAndPartAsTheirCodesAfterTheKnownCores",
+     "processor\t: 0\nCPU implementer\t: 0x7a\nCPU part\t: 0x1\n\n"
+     "processor\t: 1\nCPU implementer\t: 0x51\nCPU part\t: 0x123\n\n"
+     "processor\t: 2\nCPU implementer\t: 0x51\nCPU part\t: 0x803\n\n",
+     "0x7a",
+     "Kryo-3XX-Silver + 0x7a part 0x001 + Qualcomm part 0x123",
+     3,
+     3,
+     {},
+     ""},
+    {"ArmCodesInCapitalsAndCarriageReturns",
+     "processor\t: 0\r\nFeatures\t: fp asimd\r\nCPU implementer\t: 0X51\r\n"
+     "CPU part\t: 0X802 \r\n",
+     "Qualcomm",
+     "Kryo-3XX-Gold",
+     1,
+     1,
+     {"asimd", "fp"},
+     ""},
+    // Codes that are no numbers: the maker as written, no core named.
+    {"ArmCodesThatAreNoNumbers",
+     "processor\t: 0\nCPU implementer\t: ARM\nCPU part\t: 0xd0b\n\n"
+     "processor\t: 1\nCPU implementer\t: 0x41\nCPU part\t: 0xdzz\n\n"
+     "processor\t: 2\nCPU implementer\t: 0x41\nCPU part\t: 0x123456789\n",
+     "ARM",
+     "",
+     3,
+     3,
+     {},
+     ""},
+    // Keys are exact: "cpu implementer" or "CPU  part" name nothing, and a
+    // file with a "vendor_id" line is read as ever, whatever else it has.
+    {"ArmKeysAreExact",
+     "processor\t: 0\ncpu implementer\t: 0x41\nCPU implementer\t: 0x41\n"
+     "CPU  part\t: 0xd0b\nfeatures\t: fp\n",
+     "ARM",
+     "",
+     1,
+     1,
+     {},
+     ""},
+    {"VendorIdLineMeansTheX86Reading",
+     "processor\t: 0\nvendor_id\t: GenuineIntel\nCPU implementer\t: 0x41\nCPU part\t: 0xd0b\n"
+     "Features\t: fp\n",
+     "GenuineIntel",
+     "",
+     0,
+     0,
+     {},
+     INVALID},
 };
 
 class CpuInfoParse : public testing::TestWithParam<CpuCase> {};

@@ -93,6 +93,10 @@ const TextCase TEXT_CASES[] = {
                                   " ht\n"
                                   "cpu cores\t: 2\n"},
     {"BadCoreCount", "flags\t: fpu\ncpu cores\t: many\n"},
+    // An Arm kernel's file: the words of the first "Features" line only.
+    {"ArmFeaturesOfTheFirstProcessor",
+     "processor\t: 0\nFeatures\t: fp asimd fp\nCPU implementer\t: 0x41\nCPU part\t: 0xd0b\n\n"
+     "processor\t: 1\nFeatures\t: fp fpu ht\nCPU implementer\t: 0x41\nCPU part\t: 0xd0b\n"},
 };
 
 class CpuInfoSummary : public testing::TestWithParam<TextCase> {};

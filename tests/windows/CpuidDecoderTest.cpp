@@ -398,6 +398,7 @@ TEST(CpuidDecoderTest, ThisProcessorMatchesItsOwnProcCpuinfo) {
     const FCPUInfo linux_info = linux_record("/proc/cpuinfo");
     if (linux_info.flags.empty()) GTEST_SKIP() << "/proc/cpuinfo has no flags here";
     const CpuidLeaves leaves = CpuidInstruction::read();
+    if (leaves.leaf_0.eax == 0) GTEST_SKIP() << "this processor has no CPUID instruction";
     const FCPUInfo windows = decoded(leaves);
     // A made-up machine's file may be mounted over /proc/cpuinfo: it then
     // describes another processor, and there is nothing to compare.
