@@ -277,8 +277,9 @@ void read_signals(IPlatformUtilities& platform, FDockSignals& signals) {
     Console::Silence silence;
     Machine machine = ask_device(platform);
     signals.is_steam_deck = machine.device && machine.device->device == EDevice::STEAM_DECK;
-    if (!signals.is_steam_deck) {
-        // Any other handheld of the table is judged as its record is.
+    // Any other handheld of the table is judged as its record is. A host's
+    // own class answers the criteria with its own queries, as ever.
+    if (!signals.is_steam_deck && machine.own != nullptr) {
         read_firmware(platform, machine);
         if (const HandheldModel* row = row_of(machine.device.get(), machine.facts.firmware)) {
             read_devices(platform, machine);

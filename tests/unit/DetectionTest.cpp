@@ -423,7 +423,7 @@ std::vector<std::string> last_six(const std::vector<std::string>& asked) {
 // The dock signals ask each query once: the battery first (for the device
 // and for charging both), detection's, then the five other criteria's.
 void expect_each_asked_once(const FakePlatform& platform) {
-    ASSERT_FALSE(platform.asked.empty());
+    ASSERT_GE(platform.asked.size(), 5u);
     EXPECT_EQ(platform.asked.front(), "get_battery_status");
     EXPECT_EQ(platform.battery_calls, 1);
     EXPECT_EQ(platform.cpu_calls, 1);
