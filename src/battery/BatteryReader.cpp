@@ -1,8 +1,8 @@
-#include "Platform/BatteryReader.h"
+#include "battery/BatteryReader.h"
 
-#include "Platform/EntryPath.h"
-#include "Platform/FileReader.h"
-#include "Platform/TextRules.h"
+#include "system/EntryPath.h"
+#include "system/FileReader.h"
+#include "TextRules.h"
 
 namespace CorvaneLib {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FBattery.h"
-#include "Platform/ReadFiles.h"
+#include "system/ReadFiles.h"
 
 namespace CorvaneLib {
 

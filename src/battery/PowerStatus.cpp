@@ -1,4 +1,4 @@
-#include "Platform/NativeWindows/PowerStatus.h"
+#include "battery/PowerStatus.h"
 
 namespace CorvaneLib {
 

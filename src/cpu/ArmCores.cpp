@@ -1,4 +1,4 @@
-#include "Platform/ArmCores.h"
+#include "cpu/ArmCores.h"
 
 #include <cstddef>
 

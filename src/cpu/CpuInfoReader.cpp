@@ -1,4 +1,4 @@
-#include "Platform/CpuInfoReader.h"
+#include "cpu/CpuInfoReader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Console.h"
-#include "Platform/ArmCores.h"
-#include "Platform/FileReader.h"
-#include "Platform/TextRules.h"
+#include "cpu/ArmCores.h"
+#include "system/FileReader.h"
+#include "TextRules.h"
 
 namespace CorvaneLib {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FCPUInfo.h"
-#include "Platform/ReadFiles.h"
+#include "system/ReadFiles.h"
 
 namespace CorvaneLib {
 

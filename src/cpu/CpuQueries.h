@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/CpuInfoReader.h"
+#include "cpu/CpuInfoReader.h"
 
 namespace CorvaneLib {
 

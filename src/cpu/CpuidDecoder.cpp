@@ -1,4 +1,4 @@
-#include "Platform/NativeWindows/CpuidDecoder.h"
+#include "cpu/CpuidDecoder.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/NativeWindows/CpuidDecoder.h"
+#include "cpu/CpuidDecoder.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "Platform/NativeWindows/CpuidInstruction.h"
+#include "cpu/CpuidInstruction.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "Platform/NativeWindows/ProcessorTopology.h"
+#include "cpu/ProcessorTopology.h"
 
 #include <cstring>
 #include <limits>

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "Console.h"
-#include "DeviceJudgement.h"
-#include "Platform/DmiReader.h"
-#include "Platform/HandheldTable.h"
-#include "Platform/WineCheck.h"
+#include "device/DeviceJudgement.h"
+#include "firmware/DmiReader.h"
+#include "hardware/HandheldTable.h"
+#include "system/WineCheck.h"
 #include "Platform/WineUtilities.h"
 
 namespace CorvaneLib {

@@ -5,7 +5,7 @@
 #include "FBattery.h"
 #include "FCPUInfo.h"
 #include "FDevice.h"
-#include "Platform/DmiReader.h"
+#include "firmware/DmiReader.h"
 
 namespace CorvaneLib {
 
@@ -26,7 +26,7 @@ struct DetectionSource {
 // classes read the machine's files.
 DetectionSource queries_of(IPlatformUtilities& platform);
 
-// get_device()'s judgement (IPlatformUtilities.cpp): `system` as is_linux()
+// get_device()'s judgement (DeviceJudgement.cpp): `system` as is_linux()
 // said it, `battery` as get_battery_status() answered (null: none), so that a
 // query that needs the battery too asks for it once; the processor and the
 // maker from `source`, the OS release from `platform`. Prints what

@@ -1,4 +1,4 @@
-#include "Platform/NativeWindows/DisplayPaths.h"
+#include "display/DisplayPaths.h"
 
 namespace CorvaneLib {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/DrmReader.h"
+#include "display/DrmReader.h"
 
 namespace CorvaneLib {
 

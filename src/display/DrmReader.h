@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/ReadFiles.h"
+#include "system/ReadFiles.h"
 
 namespace CorvaneLib {
 

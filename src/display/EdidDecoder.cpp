@@ -1,4 +1,4 @@
-#include "Platform/EdidDecoder.h"
+#include "display/EdidDecoder.h"
 
 #include <cstring>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "Platform/PanelReader.h"
+#include "display/PanelReader.h"
 
 #include <cstring>
 
-#include "Platform/DrmReader.h"
-#include "Platform/EntryPath.h"
-#include "Platform/FileReader.h"
-#include "Platform/TextRules.h"
+#include "display/DrmReader.h"
+#include "system/EntryPath.h"
+#include "system/FileReader.h"
+#include "TextRules.h"
 
 namespace CorvaneLib {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/EdidDecoder.h"
-#include "Platform/ReadFiles.h"
+#include "display/EdidDecoder.h"
+#include "system/ReadFiles.h"
 
 namespace CorvaneLib {
 

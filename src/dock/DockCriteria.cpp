@@ -1,4 +1,4 @@
-#include "DockCriteria.h"
+#include "dock/DockCriteria.h"
 
 namespace CorvaneLib {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "Console.h"
-#include "DockCriteria.h"
-#include "Hardware.h"
+#include "dock/DockCriteria.h"
+#include "hardware/Hardware.h"
 #include "IPlatformUtilities.h"
-#include "LibraryPlatform.h"
+#include "platform/LibraryPlatform.h"
 #include "Utilities.h"
 
 namespace CorvaneLib {

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "DockWatchState.h"
-#include "LibraryPlatform.h"
-#include "Platform/DeviceEvents.h"
+#include "dock/DockWatchState.h"
+#include "platform/LibraryPlatform.h"
+#include "system/DeviceEvents.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "DockWatchReader.h"
+#include "dock/DockWatchReader.h"
 
 #include <system_error>
 

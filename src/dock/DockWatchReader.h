@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "FDockSignals.h"
-#include "Platform/Mutex.h"
-#include "Platform/StopSignal.h"
-#include "Platform/Thread.h"
+#include "system/Mutex.h"
+#include "system/StopSignal.h"
+#include "system/Thread.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "DockWatchState.h"
+#include "dock/DockWatchState.h"
 
 #include <system_error>
 #include <utility>

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "DockWatchReader.h"
+#include "dock/DockWatchReader.h"
 #include "FDockSignals.h"
-#include "Platform/DeviceEvents.h"
+#include "system/DeviceEvents.h"
 
 namespace CorvaneLib {
 

@@ -1,7 +1,7 @@
-#include "Platform/DmiReader.h"
+#include "firmware/DmiReader.h"
 
-#include "Platform/FileReader.h"
-#include "Platform/TextRules.h"
+#include "system/FileReader.h"
+#include "TextRules.h"
 
 namespace CorvaneLib {
 

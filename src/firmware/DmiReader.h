@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/ReadFiles.h"
+#include "system/ReadFiles.h"
 
 namespace CorvaneLib {
 

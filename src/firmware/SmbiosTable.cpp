@@ -1,4 +1,4 @@
-#include "Platform/NativeWindows/SmbiosTable.h"
+#include "firmware/SmbiosTable.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "Platform/DmiReader.h"
+#include "firmware/DmiReader.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "Platform/HandheldTable.h"
+#include "hardware/HandheldTable.h"
 
 #include <cstring>
 #include <string>

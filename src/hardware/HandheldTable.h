@@ -5,7 +5,7 @@
 
 #include "FDevice.h"
 #include "FHardware.h"
-#include "Platform/DmiReader.h"
+#include "firmware/DmiReader.h"
 
 namespace CorvaneLib {
 

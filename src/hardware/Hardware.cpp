@@ -1,11 +1,11 @@
-#include "Hardware.h"
+#include "hardware/Hardware.h"
 
 #include "Console.h"
-#include "DeviceJudgement.h"
-#include "LibraryPlatform.h"
-#include "Platform/InputDevicesReader.h"
+#include "device/DeviceJudgement.h"
+#include "platform/LibraryPlatform.h"
+#include "input/InputDevicesReader.h"
 #include "Platform/LinuxUtilities.h"
-#include "Platform/WineCheck.h"
+#include "system/WineCheck.h"
 
 namespace CorvaneLib {
 

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "DockCriteria.h"
+#include "dock/DockCriteria.h"
 #include "FDevice.h"
 #include "FDockSignals.h"
 #include "FHardware.h"
 #include "IPlatformUtilities.h"
-#include "Platform/HandheldTable.h"
-#include "Platform/HardwareReader.h"
+#include "hardware/HandheldTable.h"
+#include "hardware/HardwareReader.h"
 
 namespace CorvaneLib {
 

@@ -1,6 +1,6 @@
-#include "Platform/HardwareReader.h"
+#include "hardware/HardwareReader.h"
 
-#include "Platform/FileReader.h"
+#include "system/FileReader.h"
 
 namespace CorvaneLib {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/DmiReader.h"
-#include "Platform/DrmReader.h"
-#include "Platform/InputDevicesReader.h"
-#include "Platform/PanelReader.h"
+#include "firmware/DmiReader.h"
+#include "display/DrmReader.h"
+#include "input/InputDevicesReader.h"
+#include "display/PanelReader.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "Platform/InputDevicesReader.h"
+#include "input/InputDevicesReader.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,10 +7,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "Platform/FileReader.h"
-#include "Platform/HandheldTable.h"
-#include "Platform/KernelBitmap.h"
-#include "Platform/TextRules.h"
+#include "system/FileReader.h"
+#include "hardware/HandheldTable.h"
+#include "input/KernelBitmap.h"
+#include "TextRules.h"
 
 namespace CorvaneLib {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/ReadFiles.h"
+#include "system/ReadFiles.h"
 
 namespace CorvaneLib {
 

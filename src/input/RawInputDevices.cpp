@@ -1,4 +1,4 @@
-#include "Platform/NativeWindows/RawInputDevices.h"
+#include "input/RawInputDevices.h"
 
 namespace CorvaneLib {
 

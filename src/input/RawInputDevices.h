@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/InputDevicesReader.h"
+#include "input/InputDevicesReader.h"
 
 namespace CorvaneLib {
 

@@ -1,8 +1,8 @@
-#include "Platform/OsReleaseReader.h"
+#include "os/OsReleaseReader.h"
 
 #include "Console.h"
-#include "Platform/FileReader.h"
-#include "Platform/TextRules.h"
+#include "system/FileReader.h"
+#include "TextRules.h"
 
 namespace CorvaneLib {
 

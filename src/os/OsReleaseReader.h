@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "FOSVerInfo.h"
-#include "Platform/ReadFiles.h"
+#include "system/ReadFiles.h"
 
 namespace CorvaneLib {
 

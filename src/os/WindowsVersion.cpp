@@ -1,4 +1,4 @@
-#include "Platform/NativeWindows/WindowsVersion.h"
+#include "os/WindowsVersion.h"
 
 #include <limits>
 #include <string>

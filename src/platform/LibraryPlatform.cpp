@@ -1,4 +1,4 @@
-#include "LibraryPlatform.h"
+#include "platform/LibraryPlatform.h"
 
 #include <atomic>
 

@@ -5,7 +5,7 @@
 
 #include "FCPUInfo.h"
 #include "FDockSignals.h"
-#include "Platform/HardwareReader.h"
+#include "hardware/HardwareReader.h"
 
 namespace CorvaneLib {
 

@@ -1,14 +1,14 @@
-#include "Platform/LinuxPlatform.h"
+#include "platform/LinuxPlatform.h"
 
 #include <utility>
 
-#include "DeviceJudgement.h"
-#include "Platform/BatteryReader.h"
-#include "Platform/CpuInfoReader.h"
-#include "Platform/DmiReader.h"
-#include "Platform/DrmReader.h"
-#include "Platform/InputDevicesReader.h"
-#include "Platform/OsReleaseReader.h"
+#include "device/DeviceJudgement.h"
+#include "battery/BatteryReader.h"
+#include "cpu/CpuInfoReader.h"
+#include "firmware/DmiReader.h"
+#include "display/DrmReader.h"
+#include "input/InputDevicesReader.h"
+#include "os/OsReleaseReader.h"
 
 namespace CorvaneLib {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "LibraryPlatform.h"
+#include "platform/LibraryPlatform.h"
 #include "Platform/LinuxUtilities.h"
 
 namespace CorvaneLib {

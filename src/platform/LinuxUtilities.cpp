@@ -1,11 +1,11 @@
 #include "Platform/LinuxUtilities.h"
 
-#include "Platform/BatteryReader.h"
-#include "Platform/CpuInfoReader.h"
-#include "Platform/DrmReader.h"
-#include "Platform/InputDevicesReader.h"
-#include "Platform/OsReleaseReader.h"
-#include "Platform/WineCheck.h"
+#include "battery/BatteryReader.h"
+#include "cpu/CpuInfoReader.h"
+#include "display/DrmReader.h"
+#include "input/InputDevicesReader.h"
+#include "os/OsReleaseReader.h"
+#include "system/WineCheck.h"
 
 namespace CorvaneLib {
 

@@ -1,18 +1,18 @@
 // Which platform object the library makes, once, for the whole process: a
 // replayed machine's Linux files; the Linux machine's files, natively or
 // through Wine; or, on Windows itself, the Windows API.
-#include "PlatformChoice.h"
+#include "platform/PlatformChoice.h"
 
 #include <memory>
 #include <string>
 
 #include "IPlatformUtilities.h"
-#include "LibraryPlatform.h"
-#include "Platform/LinuxPlatform.h"
-#include "Platform/WineCheck.h"
+#include "platform/LibraryPlatform.h"
+#include "platform/LinuxPlatform.h"
+#include "system/WineCheck.h"
 #if defined(_WIN32)
-#include "Platform/Win32/Win32System.h"
-#include "Platform/NativeWindows/WindowsUtilities.h"
+#include "system/win32/Win32System.h"
+#include "platform/WindowsUtilities.h"
 #endif
 
 namespace CorvaneLib {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/NativeWindows/CpuidDecoder.h"
-#include "Platform/NativeWindows/DisplayPaths.h"
-#include "Platform/NativeWindows/PowerStatus.h"
-#include "Platform/NativeWindows/RawInputDevices.h"
-#include "Platform/NativeWindows/WindowsVersion.h"
+#include "cpu/CpuidDecoder.h"
+#include "display/DisplayPaths.h"
+#include "battery/PowerStatus.h"
+#include "input/RawInputDevices.h"
+#include "os/WindowsVersion.h"
 
 namespace CorvaneLib {
 

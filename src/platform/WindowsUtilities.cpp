@@ -1,12 +1,12 @@
-#include "Platform/NativeWindows/WindowsUtilities.h"
+#include "platform/WindowsUtilities.h"
 
 #include <utility>
 
 #include "Console.h"
-#include "Platform/DmiReader.h"
-#include "Platform/EdidDecoder.h"
-#include "Platform/NativeWindows/ProcessorTopology.h"
-#include "Platform/NativeWindows/SmbiosTable.h"
+#include "firmware/DmiReader.h"
+#include "display/EdidDecoder.h"
+#include "cpu/ProcessorTopology.h"
+#include "firmware/SmbiosTable.h"
 #include "Platform/WineUtilities.h"
 
 namespace CorvaneLib {

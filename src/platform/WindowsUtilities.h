@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "IPlatformUtilities.h"
-#include "Platform/HardwareReader.h"
-#include "Platform/NativeWindows/WindowsSystem.h"
+#include "hardware/HardwareReader.h"
+#include "platform/WindowsSystem.h"
 
 namespace CorvaneLib {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Platform/BatteryReader.h"
-#include "Platform/CpuInfoReader.h"
-#include "Platform/OsReleaseReader.h"
-#include "Platform/WineCheck.h"
+#include "battery/BatteryReader.h"
+#include "cpu/CpuInfoReader.h"
+#include "os/OsReleaseReader.h"
+#include "system/WineCheck.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "Report/EdidPrivacy.h"
+#include "report/EdidPrivacy.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Report/JsonWriter.h"
+#include "report/JsonWriter.h"
 
 #include <cstdio>
 

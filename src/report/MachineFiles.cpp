@@ -1,20 +1,20 @@
-#include "Report/MachineFiles.h"
+#include "report/MachineFiles.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
-#include "Platform/BatteryReader.h"
-#include "Platform/CpuInfoReader.h"
-#include "Platform/DmiReader.h"
-#include "Platform/DrmReader.h"
-#include "Platform/FileReader.h"
-#include "Platform/InputDevicesReader.h"
-#include "Platform/OsReleaseReader.h"
-#include "Platform/PanelReader.h"
-#include "Platform/TextRules.h"
-#include "Report/Privacy.h"
-#include "Report/ReportSystem.h"
+#include "battery/BatteryReader.h"
+#include "cpu/CpuInfoReader.h"
+#include "firmware/DmiReader.h"
+#include "display/DrmReader.h"
+#include "system/FileReader.h"
+#include "input/InputDevicesReader.h"
+#include "os/OsReleaseReader.h"
+#include "display/PanelReader.h"
+#include "TextRules.h"
+#include "report/Privacy.h"
+#include "system/ReportSystem.h"
 
 namespace CorvaneLib {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/FileState.h"
+#include "system/FileState.h"
 
 namespace CorvaneLib {
 

@@ -1,14 +1,14 @@
-#include "Report/MachineReport.h"
+#include "report/MachineReport.h"
 
 #include <algorithm>
 #include <numeric>
 
 #include <CorvaneLib/CorvaneVersion.h>
 
-#include "Platform/TextRules.h"
-#include "Report/JsonWriter.h"
-#include "Report/MachineFiles.h"
-#include "Report/ReportSystem.h"
+#include "TextRules.h"
+#include "report/JsonWriter.h"
+#include "report/MachineFiles.h"
+#include "system/ReportSystem.h"
 
 namespace CorvaneLib {
 

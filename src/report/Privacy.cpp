@@ -1,10 +1,10 @@
-#include "Report/Privacy.h"
+#include "report/Privacy.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "Report/EdidPrivacy.h"
-#include "Platform/TextRules.h"
+#include "report/EdidPrivacy.h"
+#include "TextRules.h"
 
 namespace CorvaneLib {
 

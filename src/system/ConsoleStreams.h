@@ -7,7 +7,7 @@
 namespace CorvaneLib {
 
 // The console's way to the process's standard streams, one implementation
-// per operating system (Linux/ConsoleStreams.cpp, Win32/ConsoleStreams.cpp).
+// per operating system (linux/ConsoleStreams.cpp, win32/ConsoleStreams.cpp).
 namespace ConsoleStreams {
 
 // The console's default way, without a sink: flushes the C stream (stdout or

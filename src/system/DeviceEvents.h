@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Mutex.h"
+#include "system/Mutex.h"
 
 namespace CorvaneLib {
 
 // The kernel's announcements of device changes (a connector's hotplug, a
 // charger, a keyboard plugged in), where the system has them: one
 // implementation per system, chosen when the library is built. Linux
-// (Linux/DeviceEvents.cpp) listens on a netlink socket of the kernel's
-// uevents; Windows (Win32/DeviceEvents.cpp), and a Linux sandbox that refuses
+// (linux/DeviceEvents.cpp) listens on a netlink socket of the kernel's
+// uevents; Windows (win32/DeviceEvents.cpp), and a Linux sandbox that refuses
 // the socket, have none. Beside the socket it holds a timer, so that the one
 // descriptor a host waits on also wakes it for the readings a dock watch
 // makes by the clock. Nothing here prints or throws.

@@ -1,6 +1,6 @@
 // What FileReader does alike on every system; each system's side of the
-// file access is in Linux/FileReader.cpp or Win32/FileReader.cpp.
-#include "Platform/FileReader.h"
+// file access is in linux/FileReader.cpp or win32/FileReader.cpp.
+#include "system/FileReader.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/FileState.h"
+#include "system/FileState.h"
 
 namespace CorvaneLib {
 
@@ -19,8 +19,8 @@ namespace CorvaneLib {
 // "" on Linux, "\\?\unix" or "Z:" under Wine (WineCheck::linux_files_root), or a
 // test's fixture directory, passed down by the caller; names use forward
 // slashes ("/proc/cpuinfo"). There is one implementation per operating
-// system, chosen when the library is built: Linux/FileReader.cpp and
-// Win32/FileReader.cpp. Both keep the same rules: only regular files are
+// system, chosen when the library is built: linux/FileReader.cpp and
+// win32/FileReader.cpp. Both keep the same rules: only regular files are
 // read, and not one byte of anything else, so that a read never blocks and
 // never runs forever (a FIFO, device or directory counts as a file that
 // cannot be opened); a file is read to its end or its limit, whatever size it reports

@@ -6,7 +6,7 @@ namespace CorvaneLib {
 
 #ifdef _WIN32
 // A lock of a few shared values. On Windows a slim reader/writer lock
-// (Win32/Mutex.cpp), since MinGW's std::mutex is built on winpthreads, whose
+// (win32/Mutex.cpp), since MinGW's std::mutex is built on winpthreads, whose
 // imports (SetThreadContext, SuspendThread, OpenProcess, SetSystemTime) an
 // anti-cheat's allow-list questions. It holds no handle and needs no set-up,
 // so a global one is ready before any constructor runs.

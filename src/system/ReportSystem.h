@@ -6,7 +6,7 @@ namespace CorvaneLib {
 
 // What the machine report needs of the operating system besides its files
 // (which it reads through FileReader.h): the kernel's release and Wine's
-// version. One implementation per operating system (Linux/ReportSystem.cpp
+// version. One implementation per operating system (linux/ReportSystem.cpp
 // on Linux).
 namespace ReportSystem {
 

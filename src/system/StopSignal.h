@@ -6,8 +6,8 @@ namespace CorvaneLib {
 
 // A signal one thread sleeps on, for a time at most, and another gives: a
 // dock watch's reader thread waits on it between readings, and closing the
-// watch wakes it at once. One implementation per system (Linux/: an eventfd
-// and poll; Win32/: an event object), since the standard library's timed
+// watch wakes it at once. One implementation per system (linux/: an eventfd
+// and poll; win32/: an event object), since the standard library's timed
 // waits ask glibc for pthread_cond_clockwait (2.30), beyond the baseline.
 class StopSignal {
 public:

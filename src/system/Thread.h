@@ -11,7 +11,7 @@ namespace CorvaneLib {
 
 #ifdef _WIN32
 // A thread that runs one body, as much of std::thread as the library uses.
-// On Windows its own (Win32/Thread.cpp), since MinGW's std::thread is built
+// On Windows its own (win32/Thread.cpp), since MinGW's std::thread is built
 // on winpthreads, whose imports (SetThreadContext, SuspendThread,
 // OpenProcess, SetSystemTime) an anti-cheat's allow-list questions.
 class Thread {

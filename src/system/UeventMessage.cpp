@@ -1,4 +1,4 @@
-#include "Platform/UeventMessage.h"
+#include "system/UeventMessage.h"
 
 namespace CorvaneLib {
 

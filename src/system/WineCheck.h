@@ -6,7 +6,7 @@ namespace CorvaneLib {
 
 // Whether the process runs under Wine, and where the Linux machine's files
 // are reached from it: one implementation per operating system
-// (Linux/WineCheck.cpp; Win32/WineCheck.cpp and Win32/WineDetection.cpp).
+// (linux/WineCheck.cpp; win32/WineCheck.cpp and win32/WineDetection.cpp).
 namespace WineCheck {
 
 // Whether the process runs under Wine (Proton included). Computed on the

@@ -1,5 +1,5 @@
 // The Linux side of ConsoleStreams.h.
-#include "Platform/ConsoleStreams.h"
+#include "system/ConsoleStreams.h"
 
 #include <pthread.h>
 #include <stdio_ext.h>

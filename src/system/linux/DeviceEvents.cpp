@@ -1,4 +1,4 @@
-#include "Platform/DeviceEvents.h"
+#include "system/DeviceEvents.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -14,8 +14,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "Platform/LinuxCalls.h"
-#include "Platform/UeventMessage.h"
+#include "system/linux/LinuxCalls.h"
+#include "system/UeventMessage.h"
 
 namespace CorvaneLib {
 

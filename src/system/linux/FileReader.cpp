@@ -1,7 +1,7 @@
 // The POSIX side of the file-access seam (FileReader.h): open(2) and read(2),
 // directories listed with getdents64 and their members opened relative to
 // the listed directory, so that each path is walked once.
-#include "Platform/FileReader.h"
+#include "system/FileReader.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <new>
 
-#include "Platform/LinuxCalls.h"
+#include "system/linux/LinuxCalls.h"
 
 namespace CorvaneLib {
 

@@ -1,10 +1,10 @@
-#include "Report/ReportSystem.h"
+#include "system/ReportSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 
-#include "Platform/LinuxCalls.h"
+#include "system/linux/LinuxCalls.h"
 
 namespace CorvaneLib {
 

@@ -1,4 +1,4 @@
-#include "Platform/StopSignal.h"
+#include "system/StopSignal.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -1,5 +1,5 @@
 // The Linux side of WineCheck.h: Wine never loads a Linux library.
-#include "Platform/WineCheck.h"
+#include "system/WineCheck.h"
 
 namespace CorvaneLib {
 

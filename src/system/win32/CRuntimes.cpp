@@ -5,7 +5,7 @@
 // well under a microsecond. Each runtime found is held by a reference
 // while its fflush runs, so that a host unloading it meanwhile cannot take
 // it away under the call.
-#include "Platform/Win32/CRuntimes.h"
+#include "system/win32/CRuntimes.h"
 
 #include <winternl.h>
 
@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cwctype>
 
-#include "Platform/Win32/WindowsApi.h"
+#include "system/win32/WindowsApi.h"
 
 namespace CorvaneLib {
 

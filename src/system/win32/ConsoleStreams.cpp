@@ -1,12 +1,12 @@
 // The Windows side of ConsoleStreams.h.
-#include "Platform/ConsoleStreams.h"
+#include "system/ConsoleStreams.h"
 
 #include <io.h>
 
 #include <cstdio>
 
-#include "Platform/Win32/CRuntimes.h"
-#include "Platform/Win32/WindowsApi.h"
+#include "system/win32/CRuntimes.h"
+#include "system/win32/WindowsApi.h"
 
 namespace CorvaneLib {
 

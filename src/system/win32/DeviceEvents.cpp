@@ -1,4 +1,4 @@
-#include "Platform/DeviceEvents.h"
+#include "system/DeviceEvents.h"
 
 namespace CorvaneLib {
 

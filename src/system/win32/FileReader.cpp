@@ -4,12 +4,12 @@
 // backslashes in the UTF-16 path that Win32 gets: an ordinary path takes
 // either, a "\\?\" path would take a forward slash as part of a name.
 // Texts are UTF-8 here and UTF-16 for Win32.
-#include "Platform/FileReader.h"
+#include "system/FileReader.h"
 
 #include <cstring>
 #include <new>
 
-#include "Platform/Win32/WindowsApi.h"
+#include "system/win32/WindowsApi.h"
 
 namespace CorvaneLib {
 

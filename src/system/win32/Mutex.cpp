@@ -1,6 +1,6 @@
-#include "Platform/Mutex.h"
+#include "system/Mutex.h"
 
-#include "Platform/Win32/WindowsApi.h"
+#include "system/win32/WindowsApi.h"
 
 namespace CorvaneLib {
 

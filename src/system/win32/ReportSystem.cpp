@@ -1,7 +1,7 @@
 // The Windows side of ReportSystem.h: what Wine tells of itself and its host.
-#include "Report/ReportSystem.h"
+#include "system/ReportSystem.h"
 
-#include "Platform/Win32/WindowsApi.h"
+#include "system/win32/WindowsApi.h"
 
 namespace CorvaneLib {
 

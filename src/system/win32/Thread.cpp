@@ -1,4 +1,4 @@
-#include "Platform/Thread.h"
+#include "system/Thread.h"
 
 #include <process.h>
 
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "Platform/Win32/WindowsApi.h"
+#include "system/win32/WindowsApi.h"
 
 namespace CorvaneLib {
 

@@ -1,14 +1,14 @@
 // The one file that calls Win32 for the native Windows platform: each call
 // hands its answer on as plain values, which the decoders judge.
-#include "Platform/Win32/Win32System.h"
+#include "system/win32/Win32System.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "Platform/Win32/WindowsApi.h"
-#include "Platform/NativeWindows/CpuidInstruction.h"
-#include "Platform/NativeWindows/ProcessorTopology.h"
+#include "system/win32/WindowsApi.h"
+#include "cpu/CpuidInstruction.h"
+#include "cpu/ProcessorTopology.h"
 
 namespace CorvaneLib {
 

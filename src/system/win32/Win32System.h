@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Platform/NativeWindows/WindowsSystem.h"
+#include "platform/WindowsSystem.h"
 
 namespace CorvaneLib {
 

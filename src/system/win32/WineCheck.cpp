@@ -1,9 +1,9 @@
 // The Windows side of WineCheck.h's root; present() is WineDetection.cpp's.
-#include "Platform/WineCheck.h"
+#include "system/WineCheck.h"
 
 #include <string>
 
-#include "Platform/FileReader.h"
+#include "system/FileReader.h"
 
 namespace CorvaneLib {
 

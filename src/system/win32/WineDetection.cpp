@@ -7,8 +7,8 @@
 //
 // Compiled with CORVANE_WINE_DETECTION_OFF, for a test build only, the answer
 // is always false: under Wine, that build takes the native Windows path.
-#include "Platform/WineCheck.h"
-#include "Platform/Win32/WindowsApi.h"
+#include "system/WineCheck.h"
+#include "system/win32/WindowsApi.h"
 
 namespace CorvaneLib {
 
