@@ -6,7 +6,7 @@ Usage: check-glibc-baseline.py [--self-contained] LIBRARY
 Fails when the library asks for a GLIBC_ symbol version above 2.17, names a
 needed library outside the ones every glibc system has, or takes a pthread_
 function that glibc 2.17 has only in libpthread.so.0 from another file (an
-older glibc's loader then refuses it: src/Platform/LinkStub/README.md). With
+older glibc's loader then refuses it: src/system/linux/LinkStub/README.md). With
 --self-contained (libCorvaneC), any GLIBCXX_ or CXXABI_ need fails too, and
 libstdc++ may not be needed; without it (libCorvaneLibShared, whose records
 hold standard containers) libstdc++.so.6 is allowed.

@@ -6,7 +6,7 @@
 
 #include "Fixtures.h"
 #include "Measure.h"
-#include "Platform/BatteryReader.h"
+#include "battery/BatteryReader.h"
 #include "PowerSupplyOverlay.h"
 
 #ifdef CORVANE_BENCH_WITH_SDL

@@ -1,6 +1,6 @@
 #include "Fixtures.h"
 #include "Measure.h"
-#include "Platform/CpuInfoReader.h"
+#include "cpu/CpuInfoReader.h"
 
 using CorvaneLib::CpuInfoReader;
 using CorvaneLib::FCPUInfo;

@@ -4,8 +4,8 @@
 
 #include "Fixtures.h"
 #include "Measure.h"
-#include "Platform/DmiReader.h"
-#include "Platform/DrmReader.h"
+#include "firmware/DmiReader.h"
+#include "display/DrmReader.h"
 
 using CorvaneLib::DmiReader;
 using CorvaneLib::DrmReader;

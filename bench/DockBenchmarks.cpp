@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "DockWatchState.h"
+#include "dock/DockWatchState.h"
 #include "Fixtures.h"
 #include "Measure.h"
 #include "SystemOverlay.h"

@@ -7,7 +7,7 @@
 
 #include "Fixtures.h"
 #include "Measure.h"
-#include "Platform/CpuInfoReader.h"
+#include "cpu/CpuInfoReader.h"
 
 using CorvaneLib::CpuInfoReader;
 

@@ -1,6 +1,6 @@
 #include "Fixtures.h"
 #include "Measure.h"
-#include "Platform/InputDevicesReader.h"
+#include "input/InputDevicesReader.h"
 
 using CorvaneLib::InputDevicesReader;
 

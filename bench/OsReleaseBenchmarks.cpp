@@ -1,6 +1,6 @@
 #include "Fixtures.h"
 #include "Measure.h"
-#include "Platform/OsReleaseReader.h"
+#include "os/OsReleaseReader.h"
 
 using CorvaneLib::OsReleaseReader;
 

@@ -19,8 +19,8 @@
 #include <pthread.h>
 #endif
 
-#include "CpuQueries.h"
-#include "Platform/Mutex.h"
+#include "cpu/CpuQueries.h"
+#include "system/Mutex.h"
 #include "RecordVersions.h"
 #include "TextField.h"
 

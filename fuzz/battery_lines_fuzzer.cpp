@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "Platform/BatteryReader.h"
+#include "battery/BatteryReader.h"
 
 using CorvaneLib::BatteryReader;
 

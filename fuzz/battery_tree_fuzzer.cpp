@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "Platform/BatteryReader.h"
+#include "battery/BatteryReader.h"
 
 using CorvaneLib::BatteryReader;
 using CorvaneLib::FBattery;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "Platform/CpuInfoReader.h"
+#include "cpu/CpuInfoReader.h"
 
 using CorvaneLib::CpuInfoReader;
 using CorvaneLib::FCPUInfo;

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "Platform/DrmReader.h"
-#include "Platform/PanelReader.h"
-#include "Report/JsonWriter.h"
-#include "Report/MachineFiles.h"
+#include "display/DrmReader.h"
+#include "display/PanelReader.h"
+#include "report/JsonWriter.h"
+#include "report/MachineFiles.h"
 
 using namespace CorvaneLib;
 namespace fs = std::filesystem;

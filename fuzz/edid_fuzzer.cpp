@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "Platform/EdidDecoder.h"
+#include "display/EdidDecoder.h"
 
 using namespace CorvaneLib;
 

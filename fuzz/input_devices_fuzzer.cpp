@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "Platform/InputDevicesReader.h"
-#include "Platform/KernelBitmap.h"
+#include "input/InputDevicesReader.h"
+#include "input/KernelBitmap.h"
 
 using CorvaneLib::InputDevicesReader;
 using CorvaneLib::InputPeripherals;

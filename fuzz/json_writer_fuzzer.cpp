@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "Report/JsonWriter.h"
+#include "report/JsonWriter.h"
 
 using CorvaneLib::JsonWriter;
 using Json = nlohmann::json;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "Platform/OsReleaseReader.h"
+#include "os/OsReleaseReader.h"
 
 using CorvaneLib::FOSVerInfo;
 using CorvaneLib::OsReleaseReader;

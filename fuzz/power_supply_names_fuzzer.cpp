@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "Report/MachineFiles.h"
-#include "Report/Privacy.h"
+#include "report/MachineFiles.h"
+#include "report/Privacy.h"
 
 using namespace CorvaneLib;
 

@@ -11,14 +11,14 @@
 
 #include "Console.h"
 #include "FuzzCheck.h"
-#include "Platform/CpuInfoReader.h"
-#include "Platform/DmiReader.h"
-#include "Platform/EdidDecoder.h"
-#include "Platform/InputDevicesReader.h"
-#include "Platform/OsReleaseReader.h"
-#include "Report/EdidPrivacy.h"
-#include "Report/JsonWriter.h"
-#include "Report/Privacy.h"
+#include "cpu/CpuInfoReader.h"
+#include "firmware/DmiReader.h"
+#include "display/EdidDecoder.h"
+#include "input/InputDevicesReader.h"
+#include "os/OsReleaseReader.h"
+#include "report/EdidPrivacy.h"
+#include "report/JsonWriter.h"
+#include "report/Privacy.h"
 
 using namespace CorvaneLib;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "Platform/NativeWindows/SmbiosTable.h"
+#include "firmware/SmbiosTable.h"
 
 using namespace CorvaneLib;
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "Platform/NativeWindows/CpuidDecoder.h"
-#include "Platform/NativeWindows/ProcessorTopology.h"
-#include "Platform/NativeWindows/RawInputDevices.h"
+#include "cpu/CpuidDecoder.h"
+#include "cpu/ProcessorTopology.h"
+#include "input/RawInputDevices.h"
 
 using namespace CorvaneLib;
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "CorvaneConsole.h"
-#include "Platform/ConsoleStreams.h"
+#include "system/ConsoleStreams.h"
 
 namespace CorvaneLib {
 

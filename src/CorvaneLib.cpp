@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "Console.h"
-#include "CpuQueries.h"
-#include "DockCriteria.h"
-#include "Hardware.h"
-#include "LibraryPlatform.h"
-#include "Platform/WineCheck.h"
-#include "Report/MachineReport.h"
+#include "cpu/CpuQueries.h"
+#include "dock/DockCriteria.h"
+#include "hardware/Hardware.h"
+#include "platform/LibraryPlatform.h"
+#include "system/WineCheck.h"
+#include "report/MachineReport.h"
 
 namespace CorvaneLib {
 

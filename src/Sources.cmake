@@ -5,87 +5,87 @@
 set(CORVANE_COMMON_SOURCES
   Console.cpp
   CorvaneLib.cpp
-  DockCriteria.cpp
-  DockJudgement.cpp
-  DockWatch.cpp
-  DockWatchReader.cpp
-  DockWatchState.cpp
-  Hardware.cpp
-  IPlatformUtilities.cpp
-  LibraryPlatform.cpp
-  PlatformChoice.cpp
   Utilities.cpp
-  Platform/ArmCores.cpp
-  Platform/BatteryReader.cpp
-  Platform/CpuInfoReader.cpp
-  Platform/DmiReader.cpp
-  Platform/DrmReader.cpp
-  Platform/EdidDecoder.cpp
-  Platform/FileReader.cpp
-  Platform/HandheldTable.cpp
-  Platform/HardwareReader.cpp
-  Platform/InputDevicesReader.cpp
-  Platform/LinuxPlatform.cpp
-  Platform/LinuxUtilities.cpp
-  Platform/OsReleaseReader.cpp
-  Platform/PanelReader.cpp
-  Platform/UeventMessage.cpp
-  Platform/UnixUtilities.cpp
-  Platform/WineUtilities.cpp
-  Report/JsonWriter.cpp
-  Report/MachineFiles.cpp
-  Report/MachineReport.cpp
-  Report/EdidPrivacy.cpp
-  Report/Privacy.cpp
+  battery/BatteryReader.cpp
+  cpu/ArmCores.cpp
+  cpu/CpuInfoReader.cpp
+  device/DeviceJudgement.cpp
+  display/DrmReader.cpp
+  display/EdidDecoder.cpp
+  display/PanelReader.cpp
+  dock/DockCriteria.cpp
+  dock/DockJudgement.cpp
+  dock/DockWatch.cpp
+  dock/DockWatchReader.cpp
+  dock/DockWatchState.cpp
+  firmware/DmiReader.cpp
+  hardware/Hardware.cpp
+  hardware/HandheldTable.cpp
+  hardware/HardwareReader.cpp
+  input/InputDevicesReader.cpp
+  os/OsReleaseReader.cpp
+  platform/LibraryPlatform.cpp
+  platform/LinuxPlatform.cpp
+  platform/LinuxUtilities.cpp
+  platform/PlatformChoice.cpp
+  platform/UnixUtilities.cpp
+  platform/WineUtilities.cpp
+  report/EdidPrivacy.cpp
+  report/JsonWriter.cpp
+  report/MachineFiles.cpp
+  report/MachineReport.cpp
+  report/Privacy.cpp
+  system/FileReader.cpp
+  system/UeventMessage.cpp
 )
-# Each system's side of the seams Platform/FileReader.h,
-# Platform/ConsoleStreams.h, Platform/WineCheck.h, Platform/DeviceEvents.h,
-# Platform/StopSignal.h and Report/ReportSystem.h: leaves, which include
-# nothing above those seams. PlatformChoice.cpp alone decides which platform
-# object is made. (Platform/Mutex.h and Platform/Thread.h are the standard
-# library's on Linux and have a Win32/ side only.)
+# Each system's side of the seams system/FileReader.h,
+# system/ConsoleStreams.h, system/WineCheck.h, system/DeviceEvents.h,
+# system/StopSignal.h and system/ReportSystem.h: leaves, which include
+# nothing above those seams. platform/PlatformChoice.cpp alone decides which platform
+# object is made. (system/Mutex.h and system/Thread.h are the standard
+# library's on Linux and have a system/win32/ side only.)
 set(CORVANE_LINUX_SOURCES
-  Platform/Linux/FileReader.cpp
-  Platform/Linux/DeviceEvents.cpp
-  Platform/Linux/StopSignal.cpp
-  Platform/Linux/ConsoleStreams.cpp
-  Platform/Linux/WineCheck.cpp
-  Report/Linux/ReportSystem.cpp
+  system/linux/FileReader.cpp
+  system/linux/DeviceEvents.cpp
+  system/linux/StopSignal.cpp
+  system/linux/ConsoleStreams.cpp
+  system/linux/WineCheck.cpp
+  system/linux/ReportSystem.cpp
   # glibc's __libc_single_threaded, defined for the glibc 2.17 baseline
-  Platform/GlibcBaseline.cpp
+  system/linux/GlibcBaseline.cpp
 )
 # The native Windows platform's class and decoders: plain C++, which the
 # Linux build compiles too, for its tests (never into its libraries).
 set(CORVANE_NATIVE_WINDOWS_SOURCES
-  Platform/NativeWindows/CpuidDecoder.cpp
-  Platform/NativeWindows/CpuidInstruction.cpp
-  Platform/NativeWindows/DisplayPaths.cpp
-  Platform/NativeWindows/PowerStatus.cpp
-  Platform/NativeWindows/ProcessorTopology.cpp
-  Platform/NativeWindows/RawInputDevices.cpp
-  Platform/NativeWindows/SmbiosTable.cpp
-  Platform/NativeWindows/WindowsUtilities.cpp
-  Platform/NativeWindows/WindowsVersion.cpp
+  battery/PowerStatus.cpp
+  cpu/CpuidDecoder.cpp
+  cpu/CpuidInstruction.cpp
+  cpu/ProcessorTopology.cpp
+  display/DisplayPaths.cpp
+  firmware/SmbiosTable.cpp
+  input/RawInputDevices.cpp
+  os/WindowsVersion.cpp
+  platform/WindowsUtilities.cpp
 )
-# Windows: PlatformChoice.cpp chooses between the Linux platform (under Wine)
-# and the native Windows platform, whose Win32 calls are all in
-# Win32/Win32System.cpp.
+# Windows: platform/PlatformChoice.cpp chooses between the Linux platform
+# (under Wine) and the native Windows platform, whose Win32 calls are all in
+# system/win32/Win32System.cpp.
 set(CORVANE_WIN32_SOURCES
-  Platform/Win32/FileReader.cpp
-  Platform/Win32/DeviceEvents.cpp
-  Platform/Win32/StopSignal.cpp
-  Platform/Win32/ConsoleStreams.cpp
-  Platform/Win32/WineCheck.cpp
-  Report/Win32/ReportSystem.cpp
-  Platform/Win32/Win32System.cpp
-  Platform/Win32/CRuntimes.cpp
-  Platform/Win32/Mutex.cpp
-  Platform/Win32/Thread.cpp
+  system/win32/FileReader.cpp
+  system/win32/DeviceEvents.cpp
+  system/win32/StopSignal.cpp
+  system/win32/ConsoleStreams.cpp
+  system/win32/WineCheck.cpp
+  system/win32/ReportSystem.cpp
+  system/win32/Win32System.cpp
+  system/win32/CRuntimes.cpp
+  system/win32/Mutex.cpp
+  system/win32/Thread.cpp
   ${CORVANE_NATIVE_WINDOWS_SOURCES}
 )
 # Wine's check, compiled on its own: a test-only DLL builds it with
 # CORVANE_WINE_DETECTION_OFF.
-set(CORVANE_WIN32_WINE_DETECTION Platform/Win32/WineDetection.cpp)
+set(CORVANE_WIN32_WINE_DETECTION system/win32/WineDetection.cpp)
 # The Windows system libraries the DLL imports besides KERNEL32 and the C
 # runtime (only DLLs that Windows itself ships): the registry (Wine's key,
 # the feature update's name); the display paths and the Raw Input devices.

@@ -7,7 +7,7 @@
 # (whose imports, SetThreadContext, SuspendThread, OpenProcess, SetSystemTime,
 # anti-cheat allow-lists question): GCC 12's has no std::thread, std::mutex
 # or call_once, so the library's one thread and its locks are its own
-# (src/Platform/Thread.h, src/Platform/Mutex.h).
+# (src/system/Thread.h, src/system/Mutex.h).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

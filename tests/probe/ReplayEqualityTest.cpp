@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Machines.h"
-#include "PlatformChoice.h"
+#include "platform/PlatformChoice.h"
 #include "ReplayTree.h"
 #include "TempDir.h"
 

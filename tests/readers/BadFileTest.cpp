@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/BatteryReader.h"
-#include "Platform/CpuInfoReader.h"
-#include "Platform/DmiReader.h"
-#include "Platform/DrmReader.h"
-#include "Platform/InputDevicesReader.h"
-#include "Platform/OsReleaseReader.h"
+#include "battery/BatteryReader.h"
+#include "cpu/CpuInfoReader.h"
+#include "firmware/DmiReader.h"
+#include "display/DrmReader.h"
+#include "input/InputDevicesReader.h"
+#include "os/OsReleaseReader.h"
 #include "TempDir.h"
 
 using namespace CorvaneLib;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/BatteryReader.h"
+#include "battery/BatteryReader.h"
 #include "TempDir.h"
 #include "Tree.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/BatteryReader.h"
-#include "Platform/CpuInfoReader.h"
-#include "Platform/OsReleaseReader.h"
+#include "battery/BatteryReader.h"
+#include "cpu/CpuInfoReader.h"
+#include "os/OsReleaseReader.h"
 #include "TempDir.h"
 
 using namespace CorvaneLib;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/CpuInfoReader.h"
+#include "cpu/CpuInfoReader.h"
 #include "TempDir.h"
 
 using CorvaneLib::CpuInfoReader;

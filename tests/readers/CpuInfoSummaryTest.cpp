@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/CpuInfoReader.h"
+#include "cpu/CpuInfoReader.h"
 #include "TempDir.h"
 
 using CorvaneLib::CpuInfoReader;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Platform/DmiReader.h"
+#include "firmware/DmiReader.h"
 #include "TempDir.h"
 
 using CorvaneLib::DmiReader;

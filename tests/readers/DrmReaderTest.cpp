@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/DrmReader.h"
+#include "display/DrmReader.h"
 #include "TempDir.h"
 #include "Tree.h"
 

@@ -7,7 +7,7 @@
 
 #include "EdidBlocks.h"
 #include "Handhelds.h"
-#include "Platform/EdidDecoder.h"
+#include "display/EdidDecoder.h"
 
 using CorvaneLib::EdidDecoder;
 using CorvaneLib::EdidTiming;

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "Handhelds.h"
-#include "Platform/CpuInfoReader.h"
-#include "Platform/DmiReader.h"
-#include "Platform/FileReader.h"
-#include "Platform/InputDevicesReader.h"
-#include "Platform/PanelReader.h"
+#include "cpu/CpuInfoReader.h"
+#include "firmware/DmiReader.h"
+#include "system/FileReader.h"
+#include "input/InputDevicesReader.h"
+#include "display/PanelReader.h"
 #include "TempDir.h"
 
 using namespace CorvaneLib;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/FileReader.h"
+#include "system/FileReader.h"
 #include "TempDir.h"
 
 using CorvaneLib::FileReader;

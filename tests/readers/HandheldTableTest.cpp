@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/DmiReader.h"
-#include "Platform/HandheldTable.h"
+#include "firmware/DmiReader.h"
+#include "hardware/HandheldTable.h"
 
 using namespace CorvaneLib;
 

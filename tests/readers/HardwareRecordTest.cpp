@@ -8,9 +8,9 @@
 
 #include "EdidBlocks.h"
 #include "Handhelds.h"
-#include "Hardware.h"
-#include "Platform/HardwareReader.h"
-#include "Platform/PanelReader.h"
+#include "hardware/Hardware.h"
+#include "hardware/HardwareReader.h"
+#include "display/PanelReader.h"
 #include "TempDir.h"
 #include "Tree.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Platform/InputDevicesReader.h"
-#include "Platform/KernelBitmap.h"
+#include "input/InputDevicesReader.h"
+#include "input/KernelBitmap.h"
 #include "TempDir.h"
 
 using CorvaneLib::InputDevicesReader;

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "Platform/OsReleaseReader.h"
+#include "os/OsReleaseReader.h"
 #include "TempDir.h"
 
 using CorvaneLib::FOSVerInfo;

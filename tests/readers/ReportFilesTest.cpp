@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Console.h"
-#include "PlatformChoice.h"
-#include "Report/MachineFiles.h"
-#include "Report/MachineReport.h"
+#include "platform/PlatformChoice.h"
+#include "report/MachineFiles.h"
+#include "report/MachineReport.h"
 #include "TempDir.h"
 
 using CorvaneLib::Console;

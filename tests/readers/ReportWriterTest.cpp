@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/EdidDecoder.h"
-#include "Report/JsonWriter.h"
-#include "Report/Privacy.h"
+#include "display/EdidDecoder.h"
+#include "report/JsonWriter.h"
+#include "report/Privacy.h"
 
 using CorvaneLib::JsonWriter;
 using CorvaneLib::Privacy;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Platform/UeventMessage.h"
+#include "system/UeventMessage.h"
 
 using CorvaneLib::UeventMessage;
 

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "DockCriteria.h"
-#include "LibraryPlatform.h"
+#include "dock/DockCriteria.h"
+#include "platform/LibraryPlatform.h"
 #include "FakePlatform.h"
 #include "MountNamespace.h"
 

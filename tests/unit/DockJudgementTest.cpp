@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "DockCriteria.h"
-#include "Hardware.h"
-#include "Platform/HandheldTable.h"
-#include "Platform/InputDevicesReader.h"
+#include "dock/DockCriteria.h"
+#include "hardware/Hardware.h"
+#include "hardware/HandheldTable.h"
+#include "input/InputDevicesReader.h"
 
 using namespace CorvaneLib;
 

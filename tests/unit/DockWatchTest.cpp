@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "DockWatchReader.h"
-#include "DockWatchState.h"
-#include "Platform/DeviceEvents.h"
+#include "dock/DockWatchReader.h"
+#include "dock/DockWatchState.h"
+#include "system/DeviceEvents.h"
 
 using namespace CorvaneLib;
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/CpuInfoReader.h"
-#include "Platform/NativeWindows/CpuidDecoder.h"
-#include "Platform/NativeWindows/CpuidInstruction.h"
+#include "cpu/CpuInfoReader.h"
+#include "cpu/CpuidDecoder.h"
+#include "cpu/CpuidInstruction.h"
 
 using namespace CorvaneLib;
 

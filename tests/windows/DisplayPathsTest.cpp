@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/NativeWindows/DisplayPaths.h"
+#include "display/DisplayPaths.h"
 
 using CorvaneLib::DisplayOutputs;
 using CorvaneLib::DisplayPath;

@@ -11,8 +11,8 @@
 
 #include "EdidBlocks.h"
 #include "Handhelds.h"
-#include "Hardware.h"
-#include "Platform/NativeWindows/WindowsUtilities.h"
+#include "hardware/Hardware.h"
+#include "platform/WindowsUtilities.h"
 
 using namespace CorvaneLib;
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Platform/NativeWindows/PowerStatus.h"
+#include "battery/PowerStatus.h"
 
 using CorvaneLib::FBattery;
 using CorvaneLib::PowerStatus;

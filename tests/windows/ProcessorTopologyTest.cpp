@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/NativeWindows/ProcessorTopology.h"
+#include "cpu/ProcessorTopology.h"
 
 using CorvaneLib::CoreCounts;
 using CorvaneLib::ProcessorTopology;

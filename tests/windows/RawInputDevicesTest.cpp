@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/NativeWindows/RawInputDevices.h"
+#include "input/RawInputDevices.h"
 
 using namespace CorvaneLib;
 

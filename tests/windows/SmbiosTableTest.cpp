@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/NativeWindows/SmbiosTable.h"
+#include "firmware/SmbiosTable.h"
 
 using CorvaneLib::FirmwareStrings;
 using CorvaneLib::SmbiosTable;

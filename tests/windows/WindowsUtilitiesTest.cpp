@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/NativeWindows/ProcessorTopology.h"
-#include "Platform/NativeWindows/WindowsUtilities.h"
+#include "cpu/ProcessorTopology.h"
+#include "platform/WindowsUtilities.h"
 
 using namespace CorvaneLib;
 using testing::internal::CaptureStdout;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Platform/NativeWindows/WindowsVersion.h"
+#include "os/WindowsVersion.h"
 
 using CorvaneLib::FOSVerInfo;
 using CorvaneLib::WindowsVersion;

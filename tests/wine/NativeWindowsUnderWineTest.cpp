@@ -19,8 +19,8 @@
 #include "Lines.h"
 #include "Machines.h"
 #include "MountNamespace.h"
-#include "Platform/NativeWindows/CpuidDecoder.h"
-#include "Platform/NativeWindows/CpuidInstruction.h"
+#include "cpu/CpuidDecoder.h"
+#include "cpu/CpuidInstruction.h"
 #include "TempDir.h"
 #include "Wine.h"
 

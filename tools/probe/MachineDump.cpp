@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Report/MachineFiles.h"
+#include "report/MachineFiles.h"
 
 using CorvaneLib::FileState;
 using CorvaneLib::MachineFiles;

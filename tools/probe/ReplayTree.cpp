@@ -14,9 +14,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "Report/JsonWriter.h"
-#include "Report/MachineFiles.h"
-#include "Report/MachineReport.h"
+#include "report/JsonWriter.h"
+#include "report/MachineFiles.h"
+#include "report/MachineReport.h"
 
 using Json = nlohmann::json;
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "Platform/FileReader.h"
+#include "system/FileReader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Report/JsonWriter.h"
+#include "report/JsonWriter.h"
 
 namespace {
 

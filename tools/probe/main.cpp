@@ -17,7 +17,7 @@
 #include "JsonReport.h"
 #include "MachineDump.h"
 #include "Options.h"
-#include "PlatformChoice.h"
+#include "platform/PlatformChoice.h"
 #include "ReplayTree.h"
 #include "Snapshot.h"
 #include "Terminal.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Win32/WindowsApi.h"
+#include "system/win32/WindowsApi.h"
 
 namespace {
 
