@@ -1,6 +1,8 @@
 // The rules of the /proc/cpuinfo reader, on small made-up texts.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -695,6 +697,29 @@ TEST(CpuTopologyFixtures, RealAndMadeUpMachines) {
         tmp.copy(fixtures + "/cpuinfo/" + f.cpuinfo, "proc/cpuinfo");
         tmp.copy(fixtures + "/topology/" + f.topology, "sys/devices/system/cpu");
         expect_cores(tmp.path(), f.physical_cores, f.logical_cores);
+    }
+}
+
+// A core list that is a FIFO (never opened), a directory, or a sparse file
+// of 2 GiB (read no further than a first line's limit) cannot be read: the
+// reading ends at once, and the processors are counted.
+TEST(CpuTopologyFixtures, OddFilesAreListsThatCannotBeRead) {
+    for (const char* odd : {"fifo", "directory", "sparse"}) {
+        SCOPED_TRACE(odd);
+        TempDir tmp;
+        tmp.write("proc/cpuinfo", arm_cpuinfo(2));
+        tmp.write("sys/devices/system/cpu/cpu0/topology/core_cpus_list", "0-1\n");
+        const std::string lists = tmp.make_dir("sys/devices/system/cpu/cpu1/topology");
+        const std::string path = lists + "/core_cpus_list";
+        if (std::string(odd) == "fifo") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        } else if (std::string(odd) == "directory") {
+            tmp.make_dir("sys/devices/system/cpu/cpu1/topology/core_cpus_list");
+        } else {
+            tmp.write("sys/devices/system/cpu/cpu1/topology/core_cpus_list", "0-1");
+            ASSERT_EQ(::truncate(path.c_str(), 2LL << 30), 0);
+        }
+        expect_cores(tmp.path(), 2, 2);
     }
 }
 
