@@ -536,11 +536,11 @@ bool list_holds(std::string_view line, std::uint32_t number, std::uint32_t& firs
 
 // The cores among the processors of the entries "cpuN" below root +
 // /sys/devices/system/cpu, by their core lists: a processor is the first of
-// its core when its core's list begins with it. 0 when the files do not tell
-// the cores of exactly `processors` processors (the number of the
-// record's): no listing, a list that cannot be read (an offline processor
-// has none and is not counted) or is not well made, another number of
-// processors (a container's /proc/cpuinfo of fewer).
+// its core when its core's list begins with it. An entry without a list that
+// can be read (an offline processor has none) is no processor of them. 0
+// when the files do not tell the cores of exactly `processors` processors
+// (the record's count): no listing, a list not well made, another number of
+// processors with lists (a container's /proc/cpuinfo of fewer).
 std::int32_t topology_cores(FileReader& file, const std::string& root, std::int32_t processors) {
     DirectoryListing directory(file, root, CPU_DIRECTORY);
     if (directory.state() != DirectoryListing::State::LISTED) return 0;
