@@ -141,6 +141,8 @@ cc -std=c99 -Wall -Werror examples/c-host/main.c \
 sdk_out="$(LD_LIBRARY_PATH="$sdk/lib" "$work/sdk-c-host")"
 grep -qx 'cv_is_linux: 1' <<<"$sdk_out" || { printf '%s\n' "$sdk_out"; exit 1; }
 echo "ok: examples/c-host with the SDK's CorvaneC.pc"
+# The archive itself as a developer unpacks it: stripped, its debug link, glibc 2.17.
+bash scripts/check-linux-sdk.sh "$packages/corvane-c-$version-linux-x86_64.tar.gz"
 
 echo "--- Python: the manylinux2014 wheel, pip install --no-index into a fresh venv"
 wheel="$packages/corvane-$version-py3-none-manylinux2014_x86_64.whl"

@@ -7,6 +7,10 @@
 # runs under qemu-user (CMAKE_CROSSCOMPILING_EMULATOR). Then:
 #  - libCorvaneC.so.1 must be self-contained and need nothing newer than
 #    glibc 2.17, the first glibc for 64-bit Arm (abi/check-glibc-baseline.py);
+#  - the Linux SDK archive is made for aarch64 (scripts/make-linux-sdk.sh
+#    --arch aarch64) and checked as a developer gets it
+#    (scripts/check-linux-sdk.sh: its files, stripped, the debug link,
+#    glibc 2.17, examples/c-host built with its CorvaneC.pc and run);
 #  - the Debian packages are made for arm64 and hold aarch64 files;
 #  - the probe runs under the emulator and tells the build machine's record.
 # Needs root (or sudo) for dpkg and apt-get.
@@ -77,6 +81,11 @@ echo "--- libCorvaneC.so.1: glibc versions it needs"
 objdump -T "$build/capi/libCorvaneC.so.1" | grep -o 'GLIBC_[0-9.]*' | sort -Vu
 python3 abi/check-glibc-baseline.py --self-contained "$build/capi/libCorvaneC.so.1"
 python3 abi/check-glibc-baseline.py "$build/src/libCorvaneLibShared.so"
+
+echo "--- The Linux SDK archive for aarch64"
+sdk_archive=$(bash scripts/make-linux-sdk.sh --arch aarch64 "$build/sdk" | tail -1)
+bash scripts/check-linux-sdk.sh "$sdk_archive"
+ls -l "$sdk_archive"
 
 echo "--- The probe under the emulator"
 qemu-aarch64-static "$build/tools/probe/corvane-probe" --json \

@@ -19,9 +19,36 @@ namespace CorvaneLib {
 namespace {
 const char* const CPUINFO = "/proc/cpuinfo";
 const char* const CPUINFO_FILES[] = {CPUINFO};
+// The kernel's processor entries ("cpu0", "cpu1", ...) and, of each, the
+// list of the processors that share its core: "core_cpus_list", which
+// kernels before 5.3 name only by its older name "thread_siblings_list".
+// Read on an Arm kernel's record alone.
+const char* const CPU_DIRECTORY = "/sys/devices/system/cpu";
+const char* const CORE_CPUS = "/topology/core_cpus_list";
+const char* const THREAD_SIBLINGS = "/topology/thread_siblings_list";
+const char* const CORE_LISTS[] = {CORE_CPUS, THREAD_SIBLINGS};
+
+// The number N of a processor entry "cpuN" (decimal, at most 9 digits);
+// false for any other name ("cpufreq", "cpu", "cpu1a").
+bool processor_number(std::string_view name, std::uint32_t& number) {
+    if (name.size() < 4 || name.size() > 12 || name.compare(0, 3, "cpu") != 0) return false;
+    std::uint32_t value = 0;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+        value = value * 10u + static_cast<std::uint32_t>(name[i] - '0');
+    }
+    number = value;
+    return true;
+}
+
+bool is_processor_entry(std::string_view name) {
+    std::uint32_t number = 0;
+    return processor_number(name, number);
+}
 }  // namespace
 
-const ReadFiles CpuInfoReader::FILES = {CPUINFO_FILES, 1, nullptr, nullptr, 0, nullptr};
+const ReadFiles CpuInfoReader::FILES = {CPUINFO_FILES, 1, CPU_DIRECTORY, CORE_LISTS, 2,
+                                        is_processor_entry};
 
 using namespace TextRules;
 
@@ -326,18 +353,6 @@ std::string arm_model(const std::vector<ArmLines::Pair>& pairs) {
 
 }  // namespace
 
-std::shared_ptr<FCPUInfo> CpuInfoReader::read(const std::string& root, Flags flags) {
-    Console::out("Getting cpu info\n");
-    auto info = std::make_shared<FCPUInfo>();
-    FileReader& file = FileReader::for_this_thread();
-    // A file that cannot be read leaves an empty text.
-    file.read_under(root, CPUINFO);
-    // parse() prints only once it is done with the text.
-    parse(file.text(), *info, flags);
-    file.trim();
-    return info;
-}
-
 namespace {
 
 // The Arm lines that start with 'C' or 'F': "CPU implementer", "CPU part",
@@ -372,8 +387,9 @@ void fill_from_arm_lines(const ArmLines& arm, FCPUInfo& info, FlagWords& words) 
     if (arm.first_features.data() != nullptr) add_flag_words(arm.first_features, words);
 }
 
-// parse() with the flag words going to `words`.
-void parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
+// parse() with the flag words going to `words`; true when the text is an
+// Arm kernel's, whose record has as many cores as processors.
+bool parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
     // Only the last value of each key is kept, as views into `text`.
     std::string_view vendor_id, model_name, cpu_cores, siblings;
     std::string_view physical_id;  // of the line just read
@@ -445,7 +461,7 @@ void parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
     // An Arm kernel's file: no "vendor_id" line, "CPU implementer" ones.
     if (vendor_id.data() == nullptr && arm.first_implementer.data() != nullptr) {
         fill_from_arm_lines(arm, info, words);
-        return;
+        return true;
     }
 
     info.vendor_id = FString(vendor_id.data(), vendor_id.size());
@@ -479,6 +495,85 @@ void parse_text(std::string_view text, FCPUInfo& info, FlagWords& words) {
     // Printed last, once no view into `text` is used any more: a host's sink
     // may run a query, which reads its file into the buffer `text` is in.
     if (result != IntParse::OK) Console::err(parse_error_text(result));
+    return false;
+}
+
+// Whether `line`, a list of processors as the kernel writes it ("0-3",
+// "0,64", "5"; rising, without blanks), is well made and holds `number`;
+// `first` is then its first processor, the lowest.
+bool list_holds(std::string_view line, std::uint32_t number, std::uint32_t& first) {
+    bool holds = false;
+    bool any = false;
+    std::uint32_t previous = 0;  // the end of the range before
+    std::size_t i = 0;
+    while (true) {
+        std::uint32_t range[2] = {0, 0};
+        for (int side = 0; side < 2; ++side) {
+            const std::size_t start = i;
+            while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i - start < 9) {
+                range[side] = range[side] * 10u + static_cast<std::uint32_t>(line[i] - '0');
+                ++i;
+            }
+            if (i == start || (i < line.size() && line[i] >= '0' && line[i] <= '9')) return false;
+            if (side == 1) break;
+            if (i < line.size() && line[i] == '-') {
+                ++i;
+            } else {
+                range[1] = range[0];
+                break;
+            }
+        }
+        if (range[1] < range[0] || (any && range[0] <= previous)) return false;
+        if (!any) first = range[0];
+        any = true;
+        previous = range[1];
+        if (number >= range[0] && number <= range[1]) holds = true;
+        if (i == line.size()) return holds;
+        if (line[i] != ',') return false;
+        ++i;
+    }
+}
+
+// The cores among the processors of the entries "cpuN" below root +
+// /sys/devices/system/cpu, by their core lists: a processor is the first of
+// its core when its core's list begins with it. An entry without a list that
+// can be read (an offline processor has none) is no processor of them. 0
+// when the files do not tell the cores of exactly `processors` processors
+// (the record's count): no listing, a list not well made, another number of
+// processors with lists (a container's /proc/cpuinfo of fewer).
+std::int32_t topology_cores(FileReader& file, const std::string& root, std::int32_t processors) {
+    DirectoryListing directory(file, root, CPU_DIRECTORY);
+    if (directory.state() != DirectoryListing::State::LISTED) return 0;
+    std::int64_t listed = 0;
+    std::int32_t cores = 0;
+    // "cpu" and 9 digits, and the longer member, and the terminator.
+    char relative[16 + 32];
+    while (const char* name = directory.next()) {
+        std::uint32_t number = 0;
+        if (!processor_number(name, number)) continue;
+        const std::size_t length = std::strlen(name);
+        std::memcpy(relative, name, length);
+        std::strcpy(relative + length, CORE_CPUS);
+        if (!directory.read(relative, true)) {
+            std::strcpy(relative + length, THREAD_SIBLINGS);
+            if (!directory.read(relative, true)) continue;
+        }
+        std::uint32_t first = 0;
+        std::string_view line = first_line(file.text());
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!list_holds(line, number, first)) return 0;
+        ++listed;
+        if (first == number) ++cores;
+    }
+    if (directory.cut_short() || listed != processors || cores == 0) return 0;
+    return cores;
+}
+
+// The record of an Arm kernel's file read from root: its physical cores
+// those the topology files count, when they tell.
+void count_arm_cores(FileReader& file, const std::string& root, FCPUInfo& info) {
+    const std::int32_t cores = topology_cores(file, root, info.logical_cores);
+    if (cores > 0) info.physical_cores = cores;
 }
 
 }  // namespace
@@ -507,11 +602,31 @@ bool CpuInfoReader::parse_has_flag(std::string_view text, std::string_view flag)
     return words.found;
 }
 
+std::shared_ptr<FCPUInfo> CpuInfoReader::read(const std::string& root, Flags flags) {
+    Console::out("Getting cpu info\n");
+    auto info = std::make_shared<FCPUInfo>();
+    FileReader& file = FileReader::for_this_thread();
+    // A file that cannot be read leaves an empty text.
+    file.read_under(root, CPUINFO);
+    // parse() prints only once it is done with the text, which the
+    // topology files are then read over.
+    FlagWords words;
+    if (flags == Flags::KEPT) words.set = &info->flags;
+    if (parse_text(file.text(), *info, words)) count_arm_cores(file, root, *info);
+    file.trim();
+    return info;
+}
+
 void CpuInfoReader::read_summary(const std::string& root, Summary& summary) {
     Console::out("Getting cpu info\n");
     FileReader& file = FileReader::for_this_thread();
     file.read_under(root, CPUINFO);
-    parse_summary(file.text(), summary);
+    DistinctWords counted;
+    FlagWords words;
+    words.counted = &counted;
+    const bool arm = parse_text(file.text(), summary.info, words);
+    summary.flag_count = counted.size();
+    if (arm) count_arm_cores(file, root, summary.info);
     file.trim();
 }
 

@@ -14,7 +14,9 @@ namespace CorvaneLib {
 // one block per logical processor.
 class CpuInfoReader {
 public:
-    // The files read: "/proc/cpuinfo".
+    // The files read: "/proc/cpuinfo" and, for an Arm kernel's file only,
+    // the core lists of the processor entries of "/sys/devices/system/cpu"
+    // ("cpu0/topology/core_cpus_list", else ".../thread_siblings_list").
     static const ReadFiles FILES;
 
     // Whether a read builds the set of flag words, the costly part of the
@@ -24,7 +26,12 @@ public:
     // Prints "Getting cpu info", then reads root + "/proc/cpuinfo". A file that
     // cannot be read gives an empty record. Never returns null. With
     // Flags::LEFT_OUT the record's flags are empty, and everything else,
-    // what is printed included, is as with Flags::KEPT.
+    // what is printed included, is as with Flags::KEPT. For an Arm kernel's
+    // file, physical_cores is then the number of cores that the topology
+    // files count (a processor whose core's list begins with it is the first
+    // of its core: 4 threads a core on a ThunderX2), when they list exactly
+    // the file's processors, each list well made; else the parsed count.
+    // An x86 file reads nothing more.
     static std::shared_ptr<FCPUInfo> read(const std::string& root, Flags flags = Flags::KEPT);
 
     // Fills `info` from the file's text. The last block's values win, flags
@@ -53,7 +60,8 @@ public:
     };
 
     // read() and parse() giving a Summary: the same text printed, the same
-    // values, `summary.info.flags` left empty.
+    // values (read_summary's cores counted as read()'s),
+    // `summary.info.flags` left empty.
     static void read_summary(const std::string& root, Summary& summary);
     static void parse_summary(std::string_view text, Summary& summary);
 

@@ -341,6 +341,21 @@ TEST_F(CInterface, InsideAContainerAnswersForTheHost) {
     EXPECT_NE(std::find(os.begin(), os.end(), "os.version_id=3.6.20"), os.end());
 }
 
+// An Arm machine whose processors run 4 threads a core: cv_get_cpu counts
+// its cores by the topology files as get_cpu_info does.
+TEST_F(CInterface, ArmCoresByTheTopologyFilesAsTheCppApi) {
+    const std::string fixtures = CORVANE_FIXTURES_DIR;
+    MountNamespace machine(
+        {{"/proc/cpuinfo", fixtures + "/cpuinfo/made-up-cavium-thunderx2-smt4-16t.cpuinfo"},
+         {"/sys/devices/system/cpu", fixtures + "/topology/made-up-cavium-thunderx2-smt4-16t"}});
+    const Output c = expect_same_as_cpp(machine, {C_HOST}, {"cpu", "flags"});
+    ASSERT_EQ(c.sections.size(), 3u);
+    const std::vector<std::string>& cpu = c.sections[1].second;
+    EXPECT_NE(std::find(cpu.begin(), cpu.end(), "cpu.physical_cores=4"), cpu.end());
+    EXPECT_NE(std::find(cpu.begin(), cpu.end(), "cpu.logical_cores=16"), cpu.end());
+    EXPECT_EQ(c.own.at("c.cpu.status"), "CV_OK");
+}
+
 TEST_F(CInterface, LongOsFieldsAreCutAndTheRestFilled) {
     const std::string pretty(200, 'p');
     const std::string os_release =

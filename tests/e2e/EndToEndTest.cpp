@@ -318,6 +318,36 @@ TEST_F(EndToEnd, UsrLibOsReleaseWhenEtcHasNone) {
     EXPECT_NE(r.out.find("\nos.variant_id=steamdeck\n"), std::string::npos) << r.out;
 }
 
+// An Arm machine's cores as its topology files count them, in a namespace
+// whose /proc/cpuinfo and /sys/devices/system/cpu are a fixture machine's;
+// an x86 file over the same files is read as ever.
+TEST_F(EndToEnd, ArmCoresByTheTopologyFiles) {
+    struct Case {
+        const char* cpuinfo;   // under fixtures/cpuinfo/
+        const char* topology;  // under fixtures/topology/, the machine's /sys/devices/system/cpu
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"made-up-cavium-thunderx2-smt4-16t.cpuinfo", "made-up-cavium-thunderx2-smt4-16t",
+         "\ncpu.vendor_id=Cavium\ncpu.model_name=ThunderX2-99xx\n"
+         "cpu.physical_cores=4\ncpu.logical_cores=16\n"},
+        {"nvidia-gb10-x925-a725-20t.cpuinfo", "nvidia-gb10-x925-a725-20t",
+         "\ncpu.vendor_id=ARM\ncpu.model_name=Cortex-X925 + Cortex-A725\n"
+         "cpu.physical_cores=20\ncpu.logical_cores=20\n"},
+        {"amd-ryzen7-2700x-desktop-16t.cpuinfo", "made-up-cavium-thunderx2-smt4-16t",
+         "\ncpu.physical_cores=8\ncpu.logical_cores=16\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cpuinfo);
+        MountNamespace::Result r =
+            run_host({{"/proc/cpuinfo", FIXTURES + "/cpuinfo/" + c.cpuinfo},
+                      {"/sys/devices/system/cpu", FIXTURES + "/topology/" + c.topology}},
+                     {"cpu"});
+        EXPECT_NE(r.out.find(c.lines), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 TEST_F(EndToEnd, QueriesBeforeInitAnswerNothing) {
     MountNamespace::Result r = run_host({}, {"--no-init", "device", "cpu"});
     EXPECT_EQ(r.out,

@@ -148,6 +148,33 @@ TEST_F(ReplayEquality, EveryFixtureMachine) {
     }
 }
 
+// Arm machines with their processors' topology files (fixtures/topology/,
+// each beside the cpuinfo file of its name): the replay counts the cores the
+// machine's files count. The Kunpeng's 128 processor entries are more than a
+// report lists: with some left out, the files tell nothing, and the replay
+// counts its processors, as many as its cores.
+TEST_F(ReplayEquality, ArmMachinesWithTheirTopology) {
+    const std::map<std::string, std::string> deck = fixtures_of(HANDHELD_DECK, tmp);
+    const std::map<std::string, int> cores = {{"made-up-cavium-thunderx2-smt4-16t", 4},
+                                              {"nvidia-gb10-x925-a725-20t", 20},
+                                              {"hisilicon-kunpeng-920-2socket-128t", 128}};
+    for (const std::string& tree : entries_of(FIXTURES + "/topology")) {
+        const std::string name = fs::path(tree).filename().string();
+        SCOPED_TRACE(name);
+        std::map<std::string, std::string> machine = deck;
+        machine["/proc/cpuinfo"] = FIXTURES + "/cpuinfo/" + name + ".cpuinfo";
+        machine["/sys/devices/system/cpu"] = tree;
+        TempDir files;
+        copy_fixtures(machine, files);
+        const bool whole = fs::path(tree).filename() != "hisilicon-kunpeng-920-2socket-128t";
+        const Json first = expect_tree_alike(files / "root", whole);
+        ASSERT_TRUE(first.is_object());
+        ASSERT_EQ(cores.count(name), 1u) << "a topology fixture without its cores here";
+        EXPECT_EQ(first["answers"]["cpu"]["physical_cores"], cores.at(name))
+            << first["answers"]["cpu"].dump();
+    }
+}
+
 TEST_F(ReplayEquality, EveryCorpusFile) {
     const std::string corpus = corpus_dir();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus;

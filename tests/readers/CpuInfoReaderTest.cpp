@@ -1,8 +1,13 @@
 // The rules of the /proc/cpuinfo reader, on small made-up texts.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/CpuInfoReader.h"
@@ -514,6 +519,239 @@ TEST_F(CpuInfoRead, NothingCarriedOverFromTheLastCall) {
     EXPECT_STREQ(info.model_name.c_str(), "Small");
     EXPECT_EQ(info.physical_cores, 2);
     EXPECT_TRUE(info.flags.empty());
+}
+
+// An Arm kernel's processors counted by cores when the topology files of
+// /sys/devices/system/cpu say that processors share one: made-up trees, the
+// lists written as the kernel writes them.
+struct TopologyCase {
+    const char* name;
+    int processors;  // blocks of the Arm /proc/cpuinfo
+    // Below sys/devices/system/cpu: "cpu0/topology/core_cpus_list" and its text.
+    std::vector<std::pair<std::string, std::string>> files;
+    int physical_cores;
+};
+
+const std::string CORE_CPUS = "/topology/core_cpus_list";
+const std::string SIBLINGS = "/topology/thread_siblings_list";
+
+const TopologyCase TOPOLOGY_CASES[] = {
+    {"TwoThreadsACoreByRanges",
+     4,
+     {{"cpu0" + CORE_CPUS, "0-1\n"},
+      {"cpu1" + CORE_CPUS, "0-1\n"},
+      {"cpu2" + CORE_CPUS, "2-3\n"},
+      {"cpu3" + CORE_CPUS, "2-3\n"}},
+     2},
+    {"ThreadsOfACoreApart",
+     4,
+     {{"cpu0" + CORE_CPUS, "0,2\n"},
+      {"cpu1" + CORE_CPUS, "1,3\n"},
+      {"cpu2" + CORE_CPUS, "0,2\n"},
+      {"cpu3" + CORE_CPUS, "1,3\n"}},
+     2},
+    {"OneThreadACore", 2, {{"cpu0" + CORE_CPUS, "0\n"}, {"cpu1" + CORE_CPUS, "1\n"}}, 2},
+    {"NoTopologyFiles", 4, {}, 4},
+    // core_cpus_list is read first; kernels before 5.3 have the older name only.
+    {"CoreCpusListBeforeThreadSiblingsList",
+     2,
+     {{"cpu0" + CORE_CPUS, "0-1\n"},
+      {"cpu1" + CORE_CPUS, "0-1\n"},
+      {"cpu0" + SIBLINGS, "0\n"},
+      {"cpu1" + SIBLINGS, "1\n"}},
+     1},
+    {"ThreadSiblingsListOfAnOlderKernel",
+     2,
+     {{"cpu0" + SIBLINGS, "0-1\n"}, {"cpu1" + SIBLINGS, "0-1\n"}},
+     1},
+    // An offline processor (cpu2) has no topology files and no block in
+    // /proc/cpuinfo; its core's list leaves it out.
+    {"AnOfflineProcessorIsNoneOfThem",
+     3,
+     {{"cpu0" + CORE_CPUS, "0-1\n"},
+      {"cpu1" + CORE_CPUS, "0-1\n"},
+      {"cpu2/online", "0\n"},
+      {"cpu3" + CORE_CPUS, "3\n"}},
+     2},
+    // A container's /proc/cpuinfo of fewer processors than the machine's
+    // files: they tell nothing of these processors.
+    {"ListsOfOtherProcessorsThanTheFiles",
+     2,
+     {{"cpu0" + CORE_CPUS, "0-1\n"},
+      {"cpu1" + CORE_CPUS, "0-1\n"},
+      {"cpu2" + CORE_CPUS, "2-3\n"},
+      {"cpu3" + CORE_CPUS, "2-3\n"}},
+     2},
+    {"EntriesOfNoProcessor",
+     2,
+     {{"cpu0" + CORE_CPUS, "0-1\n"},
+      {"cpu1" + CORE_CPUS, "0-1\n"},
+      {"cpufreq" + CORE_CPUS, "7\n"},
+      {"cpu" + CORE_CPUS, "9\n"},
+      {"cpu1a" + CORE_CPUS, "5\n"}},
+     1},
+    // What follows the first line break counts for nothing; a carriage
+    // return ends a line too.
+    {"TheFirstLineAlone",
+     2,
+     {{"cpu0" + CORE_CPUS, std::string("0-1\n\0", 5)},
+      {"cpu1" + CORE_CPUS, "0-1\r\nx"}},
+     1},
+    // Any list not well made, or without its own processor, and the files
+    // tell nothing: the processors are counted.
+    {"AListThatIsNoList",
+     2,
+     {{"cpu0" + CORE_CPUS, "0-1\n"}, {"cpu1" + CORE_CPUS, "zero\n"}},
+     2},
+    {"AListWithoutItsProcessor",
+     2,
+     {{"cpu0" + CORE_CPUS, "1\n"}, {"cpu1" + CORE_CPUS, "1\n"}},
+     2},
+    {"AListOutOfOrder",
+     2,
+     {{"cpu0" + CORE_CPUS, "1,0\n"}, {"cpu1" + CORE_CPUS, "1,0\n"}},
+     2},
+    {"AnEmptyList", 2, {{"cpu0" + CORE_CPUS, "0-1\n"}, {"cpu1" + CORE_CPUS, "\n"}}, 2},
+    {"ANumberOfTenDigits",
+     2,
+     {{"cpu0" + CORE_CPUS, "0-1\n"}, {"cpu1" + CORE_CPUS, "0-1,4294967296\n"}},
+     2},
+    // A line longer than a first line's limit cannot be read.
+    {"ALineTooLongToRead",
+     2,
+     {{"cpu0" + CORE_CPUS, "0-1\n"}, {"cpu1" + CORE_CPUS, "0-1" + std::string(5000, ' ')}},
+     2},
+};
+
+// n processor blocks of a Cortex-A76 machine.
+std::string arm_cpuinfo(int processors) {
+    std::string text;
+    for (int i = 0; i < processors; ++i) {
+        text += "processor\t: " + std::to_string(i) +
+                "\nFeatures\t: fp asimd\nCPU implementer\t: 0x41\nCPU part\t: 0xd0b\n\n";
+    }
+    return text;
+}
+
+// The cores through read(), with and without the flags, and read_summary().
+void expect_cores(const std::string& root, int physical, int logical) {
+    testing::internal::CaptureStdout();
+    std::shared_ptr<FCPUInfo> info = CpuInfoReader::read(root);
+    std::shared_ptr<FCPUInfo> without_flags = CpuInfoReader::read(root, CpuInfoReader::Flags::LEFT_OUT);
+    CpuInfoReader::Summary summary;
+    CpuInfoReader::read_summary(root, summary);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Getting cpu info\nGetting cpu info\nGetting cpu info\n");
+    EXPECT_EQ(info->physical_cores, physical);
+    EXPECT_EQ(info->logical_cores, logical);
+    EXPECT_EQ(without_flags->physical_cores, physical);
+    EXPECT_EQ(without_flags->logical_cores, logical);
+    EXPECT_EQ(summary.info.physical_cores, physical);
+    EXPECT_EQ(summary.info.logical_cores, logical);
+    EXPECT_EQ(summary.flag_count, info->flags.size());
+}
+
+class CpuTopology : public testing::TestWithParam<TopologyCase> {
+protected:
+    TempDir tmp;
+};
+
+TEST_P(CpuTopology, Cores) {
+    const TopologyCase& c = GetParam();
+    tmp.write("proc/cpuinfo", arm_cpuinfo(c.processors));
+    tmp.make_dir("sys/devices/system/cpu");
+    for (const auto& [path, text] : c.files) tmp.write("sys/devices/system/cpu/" + path, text);
+    expect_cores(tmp.path(), c.physical_cores, c.processors);
+    // The same text parsed alone counts processors.
+    FCPUInfo parsed;
+    CpuInfoReader::parse(arm_cpuinfo(c.processors), parsed);
+    EXPECT_EQ(parsed.physical_cores, c.processors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CpuTopology, testing::ValuesIn(TOPOLOGY_CASES),
+                         [](const testing::TestParamInfo<TopologyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Real machines' /proc/cpuinfo with their topology files (fixtures/topology/
+// holds each one's /sys/devices/system/cpu), and a made-up SMT machine.
+struct TopologyFixture {
+    const char* cpuinfo;   // under fixtures/cpuinfo/
+    const char* topology;  // under fixtures/topology/
+    int physical_cores;
+    int logical_cores;
+};
+
+const TopologyFixture TOPOLOGY_FIXTURES[] = {
+    {"nvidia-gb10-x925-a725-20t.cpuinfo", "nvidia-gb10-x925-a725-20t", 20, 20},
+    {"hisilicon-kunpeng-920-2socket-128t.cpuinfo", "hisilicon-kunpeng-920-2socket-128t", 128, 128},
+    {"made-up-cavium-thunderx2-smt4-16t.cpuinfo", "made-up-cavium-thunderx2-smt4-16t", 4, 16},
+    // An x86 file is read as ever, whatever the topology files say.
+    {"amd-ryzen7-2700x-desktop-16t.cpuinfo", "made-up-cavium-thunderx2-smt4-16t", 8, 16},
+};
+
+TEST(CpuTopologyFixtures, RealAndMadeUpMachines) {
+    const std::string fixtures = CORVANE_FIXTURES_DIR;
+    for (const TopologyFixture& f : TOPOLOGY_FIXTURES) {
+        SCOPED_TRACE(f.cpuinfo);
+        TempDir tmp;
+        tmp.copy(fixtures + "/cpuinfo/" + f.cpuinfo, "proc/cpuinfo");
+        tmp.copy(fixtures + "/topology/" + f.topology, "sys/devices/system/cpu");
+        expect_cores(tmp.path(), f.physical_cores, f.logical_cores);
+    }
+}
+
+// A core list that is a FIFO (never opened), a directory, or a sparse file
+// of 2 GiB (read no further than a first line's limit) cannot be read: the
+// reading ends at once, and the processors are counted.
+TEST(CpuTopologyFixtures, OddFilesAreListsThatCannotBeRead) {
+    for (const char* odd : {"fifo", "directory", "sparse"}) {
+        SCOPED_TRACE(odd);
+        TempDir tmp;
+        tmp.write("proc/cpuinfo", arm_cpuinfo(2));
+        tmp.write("sys/devices/system/cpu/cpu0/topology/core_cpus_list", "0-1\n");
+        const std::string lists = tmp.make_dir("sys/devices/system/cpu/cpu1/topology");
+        const std::string path = lists + "/core_cpus_list";
+        if (std::string(odd) == "fifo") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        } else if (std::string(odd) == "directory") {
+            tmp.make_dir("sys/devices/system/cpu/cpu1/topology/core_cpus_list");
+        } else {
+            tmp.write("sys/devices/system/cpu/cpu1/topology/core_cpus_list", "0-1");
+            ASSERT_EQ(::truncate(path.c_str(), 2LL << 30), 0);
+        }
+        expect_cores(tmp.path(), 2, 2);
+    }
+}
+
+// The topology files are opened for an Arm kernel's file alone: an x86
+// file's reading opens nothing more (inotify sees every open).
+TEST(CpuTopologyFixtures, OpenedForAnArmFileAlone) {
+    TempDir tmp;
+    const std::string lists = tmp.make_dir("sys/devices/system/cpu/cpu0/topology");
+    tmp.write("sys/devices/system/cpu/cpu0/topology/core_cpus_list", "0\n");
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, (tmp / "sys/devices/system/cpu").c_str(), IN_OPEN), 0);
+    ASSERT_GE(::inotify_add_watch(watcher, lists.c_str(), IN_OPEN), 0);
+    const auto opens = [watcher] {
+        alignas(struct inotify_event) char events[4096];
+        ssize_t got = 0;
+        ssize_t total = 0;
+        while ((got = ::read(watcher, events, sizeof events)) > 0) total += got;
+        return total;
+    };
+    for (const std::string& text :
+         {std::string("vendor_id\t: AuthenticAMD\ncpu cores\t: 1\nsiblings\t: 1\n"), arm_cpuinfo(1)}) {
+        tmp.write("proc/cpuinfo", text);
+        opens();  // the write's own events, if any
+        expect_cores(tmp.path(), 1, 1);
+        if (text == arm_cpuinfo(1)) {
+            EXPECT_GT(opens(), 0) << "an Arm file's reading opened no topology file";
+        } else {
+            EXPECT_EQ(opens(), 0) << "an x86 file's reading opened the topology files";
+        }
+    }
+    ::close(watcher);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ std::vector<std::string> paths_of(const MachineFiles& files) {
 TEST(ReportFiles, ReadsWhatTheQueriesReadAndTellsEachState) {
     TempDir root;
     root.write("proc/cpuinfo", "processor\t: 0\n");
+    // A processor's core list (an older kernel's name only), and an entry of
+    // no processor, listed alone.
+    root.write("sys/devices/system/cpu/cpu0/topology/thread_siblings_list", "0-1\n");
+    root.write("sys/devices/system/cpu/cpufreq/boost", "1\n");
     ASSERT_EQ(::mkfifo((root.make_dir("etc") + "/os-release").c_str(), 0644), 0);
     root.make_dir("usr/lib/os-release");  // a directory where a file belongs
     root.write("sys/class/power_supply/BAT0/status", "Charging\n");
@@ -62,7 +66,10 @@ TEST(ReportFiles, ReadsWhatTheQueriesReadAndTellsEachState) {
     const MachineFiles files = MachineFiles::collect(root.path(), 1000);
 
     const std::string pad = "/sys/class/power_supply/hid-XX:XX:XX:XX:00:01-battery";
-    std::vector<std::string> expected = {"/proc/cpuinfo", "/run/host/os-release",
+    std::vector<std::string> expected = {"/proc/cpuinfo",
+                                         "/sys/devices/system/cpu/cpu0/topology/core_cpus_list",
+                                         "/sys/devices/system/cpu/cpu0/topology/thread_siblings_list",
+                                         "/run/host/os-release",
                                          "/etc/os-release", "/usr/lib/os-release",
                                          "/run/host/container-manager"};
     // A device's own battery by a stand-in, in the order of the names shown.
@@ -103,12 +110,19 @@ TEST(ReportFiles, ReadsWhatTheQueriesReadAndTellsEachState) {
     EXPECT_EQ(file_of(files, "/sys/class/dmi/id/sys_vendor").state, FileState::TOO_LARGE);
     EXPECT_EQ(file_of(files, "/sys/class/dmi/id/sys_vendor").bytes, "");
 
-    ASSERT_EQ(files.directories.size(), 2u);
-    const ReportedDirectory& power = files.directories[0];
+    EXPECT_EQ(file_of(files, "/sys/devices/system/cpu/cpu0/topology/core_cpus_list").state,
+              FileState::ABSENT);
+    EXPECT_EQ(file_of(files, "/sys/devices/system/cpu/cpu0/topology/thread_siblings_list").bytes,
+              "0-1\n");
+
+    ASSERT_EQ(files.directories.size(), 3u);
+    EXPECT_EQ(files.directories[0].path, "/sys/devices/system/cpu");
+    EXPECT_EQ(files.directories[0].names, (std::vector<std::string>{"cpu0", "cpufreq"}));
+    const ReportedDirectory& power = files.directories[1];
     EXPECT_EQ(power.path, "/sys/class/power_supply");
     EXPECT_EQ(power.names, (std::vector<std::string>{"BAT0", "device-battery-1",
                                                      "hid-XX:XX:XX:XX:00:01-battery"}));
-    EXPECT_EQ(files.directories[1].names,
+    EXPECT_EQ(files.directories[2].names,
               (std::vector<std::string>{"card0-DP-1", "card0-eDP-1", "version"}));
 }
 
@@ -116,9 +130,10 @@ TEST(ReportFiles, MissingAndUnlistableDirectoriesAreStates) {
     TempDir root;
     root.write("sys/class/drm", "a file where a directory belongs\n");
     const MachineFiles files = MachineFiles::collect(root.path(), 1000);
-    ASSERT_EQ(files.directories.size(), 2u);
-    EXPECT_EQ(files.directories[0].state, FileState::ABSENT);
-    EXPECT_EQ(files.directories[1].state, FileState::NOT_REGULAR);
+    ASSERT_EQ(files.directories.size(), 3u);
+    EXPECT_EQ(files.directories[0].state, FileState::ABSENT);  // the processors'
+    EXPECT_EQ(files.directories[1].state, FileState::ABSENT);
+    EXPECT_EQ(files.directories[2].state, FileState::NOT_REGULAR);
     EXPECT_STREQ(CorvaneLib::state_name(FileState::NOT_REGULAR, true), "not a directory");
     EXPECT_STREQ(CorvaneLib::state_name(FileState::NOT_REGULAR, false), "not a regular file");
 }
