@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -162,13 +163,15 @@ void deliver_to_c_sink(void* context, EConsoleStream stream, const char* text, s
     slot->sink(slot->context, static_cast<std::int32_t>(stream), text, size);
 }
 
-// The handle a caller holds for a watch: an address only. The library looks
-// it up among the open watches and never follows it, so that a handle closed
-// before, or while another thread checks it, is a bad argument, never freed
-// memory. (A later cv_watch_open() may give the same address again.)
-struct WatchHandle {
-    char unused;
-};
+// The handle a caller holds for a watch: a number of the library's, never
+// an address, and never given out twice in a process. The library looks it
+// up among the open watches, so that a handle closed before, or while another
+// thread checks it, is a bad argument, never freed memory, and never another
+// watch opened later.
+using WatchHandle = std::uintptr_t;
+// The first handle, and the step between two: none is 0 (NULL), and each
+// looks like an aligned address to a host that prints it.
+const WatchHandle HANDLE_STEP = 16;
 
 // One open watch. DockWatch serves one thread at a time: its checks take
 // turns. `generation` is the fork generation it was opened in (below).
@@ -188,7 +191,8 @@ struct OpenWatch {
 // lock is taken around fork, so that a child finds it consistent.
 struct OpenWatches {
     Mutex mutex;
-    std::unordered_map<const WatchHandle*, std::shared_ptr<OpenWatch>> by_handle;
+    std::unordered_map<WatchHandle, std::shared_ptr<OpenWatch>> by_handle;
+    WatchHandle last_handle = 0;  // the last handle given out
     // A parent's watches, inherited: never checked, closed or destroyed here
     // (destroying one would join a thread that is not there, or take a lock
     // that a parent's thread held at fork), so their descriptors stay open
@@ -225,7 +229,7 @@ bool differ(const FDockSignals& a, const FDockSignals& b) {
 // The open watch that `handle` stands for, opened again when it comes from
 // a parent process; null when the handle is not open. The new watch is
 // opened outside the registry's lock, which is never held around another.
-std::shared_ptr<OpenWatch> find_watch(const WatchHandle* handle) {
+std::shared_ptr<OpenWatch> find_watch(WatchHandle handle) {
     OpenWatches& all = open_watches();
     std::shared_ptr<OpenWatch> inherited;
     std::uint64_t generation = 0;
@@ -253,8 +257,8 @@ std::shared_ptr<OpenWatch> find_watch(const WatchHandle* handle) {
     return fresh;
 }
 
-const WatchHandle* handle_of(const cv_watch* watch) {
-    return reinterpret_cast<const WatchHandle*>(watch);
+WatchHandle handle_of(const cv_watch* watch) {
+    return reinterpret_cast<WatchHandle>(watch);
 }
 
 }  // namespace
@@ -489,14 +493,16 @@ std::int32_t cv_watch_open(cv_watch** watch) {
         auto open = std::make_shared<OpenWatch>();
         open->watch = DockWatch::open();
         if (!open->watch) return CV_NOT_INITIALISED;
-        auto handle = std::make_unique<WatchHandle>();
         OpenWatches& all = open_watches();
+        WatchHandle handle = 0;
         {
             std::lock_guard<Mutex> lock(all.mutex);
             open->generation = all.generation;
-            all.by_handle.emplace(handle.get(), std::move(open));
+            handle = all.last_handle + HANDLE_STEP;
+            all.by_handle.emplace(handle, std::move(open));
+            all.last_handle = handle;
         }
-        *watch = reinterpret_cast<cv_watch*>(handle.release());
+        *watch = reinterpret_cast<cv_watch*>(handle);
         return CV_OK;
     } catch (...) {
         return CV_UNAVAILABLE;
@@ -557,7 +563,6 @@ void cv_watch_close(cv_watch* watch) {
     } catch (...) {
         return;  // only the lock can fail (std::system_error): the watch stays open
     }
-    delete handle_of(watch);
     // The watch ends here, or when a check still running on another thread
     // returns.
 }

@@ -269,7 +269,8 @@ CV_API int32_t cv_get_hardware(cv_hardware* hardware);
  * again: a check or cv_watch_fd() that comes after the close finds no watch
  * (CV_BAD_ARGUMENT, -1), and a check already under way when the close comes
  * ends normally, the watch released after it. (A handle is only looked up,
- * never followed; a later cv_watch_open() may hand out the same value.)
+ * never followed, and no two cv_watch_open() calls of a process hand out the
+ * same value, so a stale handle never reaches a watch opened later.)
  *
  * Across fork(): a child that inherits an open watch shares its parent's
  * socket, timer and epoll descriptor and has none of its reader thread, so

@@ -38,6 +38,31 @@ TEST_F(WatchRace, ACheckAfterCloseIsABadArgument) {
     cv_watch_close(watch);  // a second close does nothing
 }
 
+// A handle kept after its close never reaches a watch opened later, however
+// many are opened and closed meanwhile (the allocator would hand the same
+// small block out again at once).
+TEST_F(WatchRace, AClosedHandleNeverNamesALaterWatch) {
+    cv_watch* closed = nullptr;
+    ASSERT_EQ(cv_watch_open(&closed), CV_OK);
+    cv_watch_close(closed);
+    std::vector<cv_watch*> later;
+    for (int i = 0; i < 50; ++i) {
+        cv_watch* watch = nullptr;
+        ASSERT_EQ(cv_watch_open(&watch), CV_OK);
+        EXPECT_NE(watch, closed);
+        EXPECT_EQ(check(closed), CV_BAD_ARGUMENT);
+        if (i % 2 == 0) {
+            cv_watch_close(watch);
+        } else {
+            later.push_back(watch);
+        }
+    }
+    for (cv_watch* watch : later) {
+        EXPECT_EQ(check(watch), CV_OK);
+        cv_watch_close(watch);
+    }
+}
+
 // Threads check one watch as fast as they can while the main thread closes
 // it: each check is CV_OK until the close, then CV_BAD_ARGUMENT, never a
 // crash. Many rounds, so that the close lands inside checks.
