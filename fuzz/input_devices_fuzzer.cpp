@@ -87,7 +87,12 @@ bool read_id(const std::string& fields, Block& block) {
 
 void judge(const Block& b, InputPeripherals& found) {
     if (!b.has_id || (b.bus != 3 && b.bus != 5)) return;
-    if (b.vendor == 0x28de && (b.product == 0x1205 || b.product == 0x11ff)) return;
+    // The Steam Deck's own controls and the handheld daemons' virtual pads.
+    const bool valve = b.vendor == 0x28de;
+    if (valve && (b.product == 0x1205 || b.product == 0x11ff || b.product == 0x12f0 ||
+                  (b.product >= 0x12fa && b.product <= 0x12ff))) {
+        return;
+    }
     if (b.sysfs.rfind("/devices/virtual/input/", 0) == 0) return;
     std::vector<std::uint64_t> key;
     bool keys = reference_bit(b.ev, 1) && bitmap_words(b.key, key) && !key.empty();
@@ -100,6 +105,11 @@ void judge(const Block& b, InputPeripherals& found) {
     if (!reference_bit(b.prop, 6) &&
         (any_bit(b.key, 0x130, 0x13e) ||
          (any_bit(b.key, 0x120, 0x12f) && reference_bit(b.abs, 0) && reference_bit(b.abs, 1)))) {
+        found.controller = true;
+    }
+    // The Steam Controllers, whatever their interfaces say.
+    if (valve && (b.product == 0x1102 || b.product == 0x1106 || b.product == 0x1302 ||
+                  b.product == 0x1303)) {
         found.controller = true;
     }
 }
