@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Console.h"
+#include "Controllers.h"
 #include "CpuQueries.h"
 #include "DockCriteria.h"
 #include "Hardware.h"
@@ -225,6 +226,14 @@ FHardware* get_hardware_info() {
     if (platform == nullptr) return nullptr;  // silent, as get_dock_signals()
     auto record = std::make_unique<FHardware>();
     Hardware::read(*platform, *record);
+    return record.release();
+}
+
+FControllers* get_controllers() {
+    IPlatformUtilities* platform = initialised_platform();
+    if (platform == nullptr) return nullptr;  // silent, as get_hardware_info()
+    auto record = std::make_unique<FControllers>();
+    Controllers::read(*platform, *record);
     return record.release();
 }
 

@@ -4,6 +4,7 @@
 # The same code on every system:
 set(CORVANE_COMMON_SOURCES
   Console.cpp
+  Controllers.cpp
   CorvaneLib.cpp
   DockCriteria.cpp
   DockJudgement.cpp
@@ -28,6 +29,7 @@ set(CORVANE_COMMON_SOURCES
   Platform/LinuxPlatform.cpp
   Platform/LinuxUtilities.cpp
   Platform/OsReleaseReader.cpp
+  Platform/PadFamilies.cpp
   Platform/PanelReader.cpp
   Platform/UeventMessage.cpp
   Platform/UnixUtilities.cpp
