@@ -78,6 +78,7 @@ MachineAnswers ask_everything(IPlatformUtilities& platform) {
     answers.os.reset(get_os_version());
     read_dock_signals(platform, answers.dock);  // silent
     answers.hardware.reset(get_hardware_info());  // silent
+    answers.controllers.reset(get_controllers());  // silent
     if (answers.cpu) {
         for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
         std::sort(answers.flags.begin(), answers.flags.end());
