@@ -37,19 +37,36 @@ bool counted_before(const std::vector<InputDevice>& devices, std::size_t index) 
 
 namespace Controllers {
 
+// The device that stands for the built-in controller: the first built-in
+// one that is a game controller, else the first built-in one at all (with
+// Steam running, the Deck's gamepad interface is Steam's alone and only its
+// keyboard and mouse interfaces show); devices.size() for none.
+std::size_t own_controller(const std::vector<InputDevice>& devices, const HandheldModel* row) {
+    std::size_t first = devices.size();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (!Hardware::is_built_in(devices, i, row)) continue;
+        if (devices[i].controller) return i;
+        if (first == devices.size()) first = i;
+    }
+    return first;
+}
+
 void judge(const std::vector<InputDevice>& devices, const HandheldModel* row,
            FControllers& record) {
     record = FControllers();
+    const std::size_t own = own_controller(devices, row);
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const InputDevice& device = devices[i];
-        if (!device.controller || Hardware::is_software(device)) continue;
-        const bool built_in = Hardware::is_built_in(devices, i, row);
+        const bool built_in = i == own;
+        // The built-in controller once; its other interfaces are no other.
+        if (!built_in && Hardware::is_built_in(devices, i, row)) continue;
+        if (!built_in && (!device.controller || Hardware::is_software(device))) continue;
         // Off a Deck the Deck's controller ids are InputPlumber's emulated
         // pad, as the dock criteria judge them.
         if (!built_in && InputDevicesReader::is_steam_deck_controls(device.vendor, device.product)) {
             continue;
         }
-        if (counted_before(devices, i)) continue;
+        if (!built_in && counted_before(devices, i)) continue;
         ++record.count;
         if (record.controllers.size() >= FControllers::MAX_LISTED) continue;
         FController controller;

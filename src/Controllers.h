@@ -17,7 +17,9 @@ namespace Controllers {
 // is a game controller and not software (the daemons' virtual pads, devices
 // below /devices/virtual/input/, the Steam Deck's controller ids off a
 // Deck); the interfaces of one physical device with the same ids are one
-// controller. The built-in one by the hardware record's rule, with the
+// controller. The built-in one by the hardware record's rule, once (its
+// first game controller interface, else its first interface: with Steam
+// running only the Deck's keyboard and mouse interfaces show), with the
 // row's family; the others by their ids. Prompts: the last external one
 // listed, else the built-in one, else NONE.
 void judge(const std::vector<InputDevice>& devices, const HandheldModel* row,

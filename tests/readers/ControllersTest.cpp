@@ -4,6 +4,8 @@
 // the list.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,36 @@ TEST(Controllers, TheDecksIdsOffADeckAndTheConsole) {
     EXPECT_EQ(console->pad_family, EPadFamily::NONE);
     Controllers::judge(parsed(dualsense(30)), console, record);
     EXPECT_EQ(record.prompts, EPadFamily::PLAYSTATION);
+}
+
+std::vector<InputDevice> fixture(const std::string& name) {
+    std::ifstream file(std::string(CORVANE_FIXTURES_DIR) + "/input/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<InputDevice> devices;
+    InputDevicesReader::parse_devices(text.str(), devices);
+    EXPECT_FALSE(devices.empty()) << name;
+    return devices;
+}
+
+// Real Decks' lists, Steam running: the Deck's gamepad interface is Steam's
+// alone, and only its keyboard and mouse interfaces show. Still the built-in
+// controller, once; docked, the Xbox One S pad gives the prompts.
+TEST(Controllers, RealDecksWithSteamRunning) {
+    const HandheldModel* deck = HandheldTable::steam_deck(ESteamDeck::APU_0932);
+    FControllers docked;
+    Controllers::judge(fixture("steam-deck-docked-usb-kb-mouse-pad.devices"), deck, docked);
+    EXPECT_EQ(docked.count, 2);
+    ASSERT_EQ(docked.controllers.size(), 2u);
+    EXPECT_EQ(docked.controllers[0].product_id, 0x1205);
+    EXPECT_TRUE(docked.controllers[0].built_in);
+    EXPECT_EQ(docked.controllers[1].product_id, 0x02ea);
+    EXPECT_EQ(docked.prompts, EPadFamily::XBOX);
+
+    FControllers hand;
+    Controllers::judge(fixture("steam-deck-handheld.devices"), deck, hand);
+    EXPECT_EQ(hand.count, 1);
+    EXPECT_EQ(hand.prompts, EPadFamily::STEAM);
 }
 
 // Every row's family: STEAM on the Decks, XBOX on the other handhelds.
