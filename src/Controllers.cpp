@@ -33,10 +33,6 @@ bool counted_before(const std::vector<InputDevice>& devices, std::size_t index) 
     return false;
 }
 
-}  // namespace
-
-namespace Controllers {
-
 // The device that stands for the built-in controller: the first built-in
 // one that is a game controller, else the first built-in one at all (with
 // Steam running, the Deck's gamepad interface is Steam's alone and only its
@@ -51,6 +47,10 @@ std::size_t own_controller(const std::vector<InputDevice>& devices, const Handhe
     return first;
 }
 
+}  // namespace
+
+namespace Controllers {
+
 void judge(const std::vector<InputDevice>& devices, const HandheldModel* row,
            FControllers& record) {
     record = FControllers();
@@ -63,7 +63,8 @@ void judge(const std::vector<InputDevice>& devices, const HandheldModel* row,
         if (!built_in && (!device.controller || Hardware::is_software(device))) continue;
         // Off a Deck the Deck's controller ids are InputPlumber's emulated
         // pad, as the dock criteria judge them.
-        if (!built_in && InputDevicesReader::is_steam_deck_controls(device.vendor, device.product)) {
+        if (!built_in &&
+            InputDevicesReader::is_steam_deck_controls(device.vendor, device.product)) {
             continue;
         }
         if (!built_in && counted_before(devices, i)) continue;

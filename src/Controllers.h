@@ -22,8 +22,7 @@ namespace Controllers {
 // running only the Deck's keyboard and mouse interfaces show), with the
 // row's family; the others by their ids. Prompts: the last external one
 // listed, else the built-in one, else NONE.
-void judge(const std::vector<InputDevice>& devices, const HandheldModel* row,
-           FControllers& record);
+void judge(const std::vector<InputDevice>& devices, const HandheldModel* row, FControllers& record);
 
 // The record from `platform`, silently: the device judged as the hardware
 // record judges it (for the row), the firmware's names, and the input

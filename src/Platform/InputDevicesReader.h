@@ -22,13 +22,13 @@ struct InputDevice {
     std::uint16_t vendor = 0;
     std::uint16_t product = 0;
     bool virtual_device = false;  // made by software, below /devices/virtual/input/
+    bool keyboard = false;
+    bool mouse = false;
+    bool controller = false;
     // The physical device it is an interface of, as a hash of the sysfs
     // path of that device (a USB device, a Bluetooth connection); 0 unknown.
     // One controller's interfaces (a pad, its keyboard and mouse) share it.
     std::uint64_t parent = 0;
-    bool keyboard = false;
-    bool mouse = false;
-    bool controller = false;
 };
 
 // The kernel's list of input devices, "/proc/bus/input/devices": one block of

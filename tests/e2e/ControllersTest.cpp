@@ -95,8 +95,7 @@ std::map<std::string, std::string> with_devices(const char* name, Situation s, T
 }
 
 std::string virtual_pads() {
-    return input_block(0x03, 0x28de, 0x11ff, "Microsoft X-Box 360 pad 0", Kind::GAMEPAD, 20,
-                       true) +
+    return input_block(0x03, 0x28de, 0x11ff, "Microsoft X-Box 360 pad 0", Kind::GAMEPAD, 20, true) +
            input_block(0x03, 0x28de, 0x12f0, "InputPlumber Pad", Kind::GAMEPAD, 21) +
            input_block(0x03, 0x28de, 0x12fd, "InputPlumber Pad", Kind::GAMEPAD, 22);
 }

@@ -64,14 +64,13 @@ std::vector<InputDevice> parsed(const std::string& blocks) {
 std::string deck_controls() {
     return input_block(0x03, 0x28de, 0x1205, "Valve Software Steam Deck Controller", Kind::MOUSE,
                        3) +
-           input_block(0x03, 0x28de, 0x1205, "Valve Software Steam Deck Controller",
-                       Kind::KEYBOARD, 4) +
+           input_block(0x03, 0x28de, 0x1205, "Valve Software Steam Deck Controller", Kind::KEYBOARD,
+                       4) +
            input_block(0x03, 0x28de, 0x1205, "Steam Deck", Kind::GAMEPAD, 5);
 }
 
 std::string virtual_pads() {
-    return input_block(0x03, 0x28de, 0x11ff, "Microsoft X-Box 360 pad 0", Kind::GAMEPAD, 20,
-                       true) +
+    return input_block(0x03, 0x28de, 0x11ff, "Microsoft X-Box 360 pad 0", Kind::GAMEPAD, 20, true) +
            input_block(0x03, 0x28de, 0x11ff, "Microsoft X-Box 360 pad 1", Kind::GAMEPAD, 21) +
            input_block(0x03, 0x28de, 0x12f0, "InputPlumber Pad", Kind::GAMEPAD, 22);
 }
@@ -180,9 +179,9 @@ TEST(Controllers, OneDeviceOnceTwoAlikePadsTwice) {
         on_interface(input_block(0x03, 0x28de, 0x1102, "Valve Software Steam Controller",
                                  Kind::KEYBOARD, 40),
                      0, 40) +
-        on_interface(input_block(0x03, 0x28de, 0x1102, "Valve Software Steam Controller",
-                                 Kind::MOUSE, 41),
-                     1, 41) +
+        on_interface(
+            input_block(0x03, 0x28de, 0x1102, "Valve Software Steam Controller", Kind::MOUSE, 41),
+            1, 41) +
         on_interface(input_block(0x03, 0x28de, 0x1102, "Steam Controller", Kind::GAMEPAD, 42), 2,
                      42);
     FControllers one;
@@ -191,18 +190,17 @@ TEST(Controllers, OneDeviceOnceTwoAlikePadsTwice) {
     const std::string pad =
         input_block(0x03, 0x045e, 0x028e, "Microsoft X-Box 360 pad", Kind::GAMEPAD, 50);
     FControllers two;
-    Controllers::judge(
-        parsed(pad + input_block(0x03, 0x045e, 0x028e, "Microsoft X-Box 360 pad", Kind::GAMEPAD,
-                                 51)),
-        nullptr, two);
+    Controllers::judge(parsed(pad + input_block(0x03, 0x045e, 0x028e, "Microsoft X-Box 360 pad",
+                                                Kind::GAMEPAD, 51)),
+                       nullptr, two);
     EXPECT_EQ(two.count, 2);
 }
 
 TEST(Controllers, PastEightCountedNotListed) {
     std::string blocks;
     for (int i = 0; i < 11; ++i) {
-        blocks += input_block(0x03, 0x045e, 0x028e, "Microsoft X-Box 360 pad", Kind::GAMEPAD,
-                              60 + i);
+        blocks +=
+            input_block(0x03, 0x045e, 0x028e, "Microsoft X-Box 360 pad", Kind::GAMEPAD, 60 + i);
     }
     blocks += dualsense(80);  // the ninth's family is not the prompts
     FControllers record;
@@ -277,8 +275,8 @@ TEST(InputDeviceParents, InterfacesOfOneDeviceShareOne) {
         "/devices/pci0000:00/0000:00:14.0/usb3/3-2/3-2:1.0/0003:054C:0CE6.0004/input/input25");
     const std::uint64_t a1 = InputDevicesReader::parent_of(
         "/devices/pci0000:00/0000:00:14.0/usb3/3-2/3-2:1.3/0003:054C:0CE6.0005/input/input26");
-    const std::uint64_t xpad =
-        InputDevicesReader::parent_of("/devices/pci0000:00/0000:00:14.0/usb3/3-2/3-2:1.0/input/input5");
+    const std::uint64_t xpad = InputDevicesReader::parent_of(
+        "/devices/pci0000:00/0000:00:14.0/usb3/3-2/3-2:1.0/input/input5");
     const std::uint64_t other = InputDevicesReader::parent_of(
         "/devices/pci0000:00/0000:00:14.0/usb3/3-3/3-3:1.0/0003:054C:0CE6.0006/input/input27");
     const std::uint64_t bt1 = InputDevicesReader::parent_of(
