@@ -62,6 +62,17 @@ void bare_read_of_hardware(const HardwareReads& reads) {
     benchmark::DoNotOptimize(total);
 }
 
+// The controllers record's files on the same Deck, each once: the battery,
+// /proc/cpuinfo, the firmware's four names and the input devices.
+void bare_read_of_controllers(const HardwareReads& reads) {
+    static BareRead bare;
+    std::size_t total = bare.read(reads.battery, {POWER_SUPPLY});
+    total += bare.read({"/proc/cpuinfo", "/sys/class/dmi/id/sys_vendor",
+                        "/sys/class/dmi/id/product_name", "/sys/class/dmi/id/board_vendor",
+                        "/sys/class/dmi/id/board_name", "/proc/bus/input/devices"});
+    benchmark::DoNotOptimize(total);
+}
+
 void bare_read_of_dock(const DockReads& reads) {
     static BareRead bare;
     std::size_t total = 0;
@@ -172,6 +183,11 @@ void register_dock_benchmarks(const Fixtures& fixtures, bool in_private_namespac
               [] { delete CorvaneLib::get_hardware_info(); });
     add_shown("Entry/get_is_docked/docked-deck/hardware-bare", root,
               [hardware_reads] { bare_read_of_hardware(hardware_reads); });
+    // The controllers record: detection, the firmware's names, the input devices.
+    add_shown("Entry/get_is_docked/docked-deck/controllers", root,
+              [] { delete CorvaneLib::get_controllers(); });
+    add_shown("Entry/get_is_docked/docked-deck/controllers-bare", root,
+              [hardware_reads] { bare_read_of_controllers(hardware_reads); });
     register_watch_benchmarks(root);
     benchmark::RegisterBenchmark("DockWatchState/no-events/idle", [](benchmark::State& state) {
         CorvaneLib::DockWatchState watch(CorvaneLib::DeviceEvents(), steady_ms, no_reading,

@@ -53,6 +53,8 @@ RATIO_TARGETS = [
     ("Entry/get_is_docked/docked-deck", "query", "bare", 1.3),
     # The hardware record on the same machine, beside its files each read once.
     ("Entry/get_is_docked/docked-deck", "hardware", "hardware-bare", 1.10),
+    # The controllers record on the same machine, beside its files each read once.
+    ("Entry/get_is_docked/docked-deck", "controllers", "controllers-bare", 1.10),
     ("InputDevicesReader/steam-deck-docked", "query", "bare", 1.3),
     ("InputDevicesReader/real", "query", "bare", 1.3),
     # The report re-reads every file and writes them into its JSON: no target.

@@ -41,6 +41,13 @@ static_assert(CV_FORM_CONSOLE == static_cast<int>(EFormFactor::CONSOLE), "EFormF
 static_assert(CV_PANEL_NONE == static_cast<int>(EPanelOrientation::NONE), "EPanelOrientation");
 static_assert(CV_PANEL_RIGHT_UP == static_cast<int>(EPanelOrientation::RIGHT_UP),
               "EPanelOrientation");
+static_assert(sizeof(cv_controllers) == CV_CONTROLLERS_SIZE_V1, "cv_controllers version 1 layout");
+static_assert(CV_MAX_CONTROLLERS == FControllers::MAX_LISTED, "FControllers");
+static_assert(CV_PAD_STEAM == static_cast<int>(EPadFamily::STEAM), "EPadFamily");
+static_assert(CV_PAD_PLAYSTATION == static_cast<int>(EPadFamily::PLAYSTATION), "EPadFamily");
+static_assert(CV_PAD_NONE == static_cast<int>(EPadFamily::NONE), "EPadFamily");
+static_assert(CV_BUS_BLUETOOTH == static_cast<int>(EControllerBus::BLUETOOTH), "EControllerBus");
+static_assert(CV_BUS_USB == static_cast<int>(EControllerBus::USB), "EControllerBus");
 static_assert(offsetof(cv_dock_signals, docked) == CV_DOCK_SIGNALS_SIZE_V1,
               "version 2 only adds docked after the first version's fields");
 
@@ -449,6 +456,30 @@ std::int32_t cv_get_hardware(cv_hardware* hardware) {
         filled.docked = as_int(answer->docked);
         deliver(hardware, filled);
         return whole ? CV_OK : CV_TRUNCATED;
+    } catch (...) {
+        return CV_UNAVAILABLE;
+    }
+}
+
+std::int32_t cv_get_controllers(cv_controllers* controllers) {
+    if (!usable(controllers, CV_CONTROLLERS_SIZE_V1)) return CV_BAD_ARGUMENT;
+    try {
+        std::unique_ptr<FControllers> answer(get_controllers());
+        if (!answer) return CV_NOT_INITIALISED;
+        cv_controllers filled{};
+        filled.count = answer->count;
+        filled.prompts = static_cast<std::int32_t>(answer->prompts);
+        for (std::size_t i = 0; i < answer->controllers.size() && i < CV_MAX_CONTROLLERS; ++i) {
+            const FController& from = answer->controllers[i];
+            cv_controller& to = filled.controllers[i];
+            to.vendor_id = from.vendor_id;
+            to.product_id = from.product_id;
+            to.family = static_cast<std::int32_t>(from.family);
+            to.bus = static_cast<std::int32_t>(from.bus);
+            to.built_in = as_int(from.built_in);
+        }
+        deliver(controllers, filled);
+        return CV_OK;
     } catch (...) {
         return CV_UNAVAILABLE;
     }

@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "cpu/CpuQueries.h"
 #include "dock/DockCriteria.h"
+#include "hardware/Controllers.h"
 #include "hardware/Hardware.h"
 #include "platform/LibraryPlatform.h"
 #include "system/WineCheck.h"
@@ -77,6 +78,7 @@ MachineAnswers ask_everything(IPlatformUtilities& platform) {
     answers.os.reset(get_os_version());
     read_dock_signals(platform, answers.dock);  // silent
     answers.hardware.reset(get_hardware_info());  // silent
+    answers.controllers.reset(get_controllers());  // silent
     if (answers.cpu) {
         for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
         std::sort(answers.flags.begin(), answers.flags.end());
@@ -225,6 +227,14 @@ FHardware* get_hardware_info() {
     if (platform == nullptr) return nullptr;  // silent, as get_dock_signals()
     auto record = std::make_unique<FHardware>();
     Hardware::read(*platform, *record);
+    return record.release();
+}
+
+FControllers* get_controllers() {
+    IPlatformUtilities* platform = initialised_platform();
+    if (platform == nullptr) return nullptr;  // silent, as get_hardware_info()
+    auto record = std::make_unique<FControllers>();
+    Controllers::read(*platform, *record);
     return record.release();
 }
 

@@ -20,9 +20,11 @@ set(CORVANE_COMMON_SOURCES
   dock/DockWatchState.cpp
   firmware/DmiReader.cpp
   hardware/Hardware.cpp
+  hardware/Controllers.cpp
   hardware/HandheldTable.cpp
   hardware/HardwareReader.cpp
   input/InputDevicesReader.cpp
+  input/PadFamilies.cpp
   os/OsReleaseReader.cpp
   platform/LibraryPlatform.cpp
   platform/LinuxPlatform.cpp

@@ -34,6 +34,11 @@ public enum FormFactor { Unknown = 0, Desktop = 1, Laptop = 2, Handheld = 3, Con
 
 public enum PanelOrientation { None = -1, Normal = 0, BottomUp = 1, LeftUp = 2, RightUp = 3 }
 
+// Whose button labels a controller carries: the prompts to show.
+public enum PadFamily { None = 0, Generic = 1, Xbox = 2, PlayStation = 3, Nintendo = 4, Steam = 5 }
+
+public enum ControllerBus { Other = 0, Usb = 1, Bluetooth = 2 }
+
 public enum ConsoleStream { Out = 1, Err = 2 }
 
 // The C statuses, and NotInLibrary (not a C value) for a function an older library lacks.
@@ -146,6 +151,22 @@ public struct HardwareInfo {
     public bool Truncated { get; internal set; }  // a firmware name was cut to fit its field
 }
 
+public struct ControllerInfo {
+    public int VendorId { get; internal set; }
+    public int ProductId { get; internal set; }
+    public PadFamily Family { get; internal set; }
+    public ControllerBus Bus { get; internal set; }
+    public bool BuiltIn { get; internal set; }  // the machine's own controller
+}
+
+public struct ControllersInfo {
+    public const int MaxControllers = 8;
+    public int Count { get; internal set; }  // physical game controllers seen; the first 8 are listed
+    // The last external controller's family, else the built-in one's, else None.
+    public PadFamily Prompts { get; internal set; }
+    public ControllerInfo[] Controllers { get; internal set; }
+}
+
 // IL2CPP (Unity) compiles a native callback only from a static method carrying an attribute of
 // this name; Mono and .NET ignore it.
 [AttributeUsage(AttributeTargets.Method)]
@@ -202,6 +223,14 @@ public static unsafe class Cv {
         public int panel_width_mm, panel_height_mm, docked;
     }
 
+    [StructLayout(LayoutKind.Sequential)]
+    internal struct CControllers {
+        public uint size;
+        public int count, prompts;
+        // 8 cv_controller: vendor_id, product_id, family, bus, built_in each.
+        public fixed int controllers[8 * 5];
+    }
+
     [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
     internal delegate void NativeSink(IntPtr context, int stream, byte* text, UIntPtr size);
 
@@ -226,6 +255,7 @@ public static unsafe class Cv {
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_os(COs* os);
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_dock_signals(CDockSignals* signals);
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_hardware(CHardware* hardware);
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_controllers(CControllers* controllers);
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_cpu_has_flag(byte* flag);
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern UIntPtr cv_cpu_flags(byte* buffer, UIntPtr size);
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)] public static extern UIntPtr cv_machine_report(byte* buffer, UIntPtr size);
@@ -248,6 +278,7 @@ public static unsafe class Cv {
         [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_os(COs* os);
         [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_dock_signals(CDockSignals* signals);
         [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_hardware(CHardware* hardware);
+        [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_get_controllers(CControllers* controllers);
         [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern int cv_cpu_has_flag(byte* flag);
         [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern UIntPtr cv_cpu_flags(byte* buffer, UIntPtr size);
         [DllImport(Soname, CallingConvention = CallingConvention.Cdecl)] public static extern UIntPtr cv_machine_report(byte* buffer, UIntPtr size);
@@ -270,6 +301,7 @@ public static unsafe class Cv {
         public static int cv_get_os(COs* os) { return bySoname ? BySoname.cv_get_os(os) : ByName.cv_get_os(os); }
         public static int cv_get_dock_signals(CDockSignals* signals) { return bySoname ? BySoname.cv_get_dock_signals(signals) : ByName.cv_get_dock_signals(signals); }
         public static int cv_get_hardware(CHardware* hardware) { return bySoname ? BySoname.cv_get_hardware(hardware) : ByName.cv_get_hardware(hardware); }
+        public static int cv_get_controllers(CControllers* controllers) { return bySoname ? BySoname.cv_get_controllers(controllers) : ByName.cv_get_controllers(controllers); }
         public static int cv_cpu_has_flag(byte* flag) { return bySoname ? BySoname.cv_cpu_has_flag(flag) : ByName.cv_cpu_has_flag(flag); }
         public static UIntPtr cv_cpu_flags(byte* buffer, UIntPtr size) { return bySoname ? BySoname.cv_cpu_flags(buffer, size) : ByName.cv_cpu_flags(buffer, size); }
         public static UIntPtr cv_machine_report(byte* buffer, UIntPtr size) { return bySoname ? BySoname.cv_machine_report(buffer, size) : ByName.cv_machine_report(buffer, size); }
@@ -426,6 +458,29 @@ public static unsafe class Cv {
             PanelOrientation = (PanelOrientation)c.panel_orientation,
             PanelRefreshHz = c.panel_refresh_hz, PanelWidthMm = c.panel_width_mm,
             PanelHeightMm = c.panel_height_mm, Docked = c.docked == 1 };
+    }
+
+    // The game controllers in the player's hands and the prompts to show, read now, silently;
+    // Status.NotInLibrary from a library older than cv_get_controllers().
+    public static ControllersInfo GetControllers() {
+        Load();
+        CControllers c = new CControllers { size = (uint)sizeof(CControllers) };
+        int status;
+        try {
+            status = Native.cv_get_controllers(&c);
+        } catch (EntryPointNotFoundException) {
+            throw new CorvaneException(Status.NotInLibrary, "cv_get_controllers");
+        }
+        Check(status, "cv_get_controllers");
+        int listed = Math.Max(0, Math.Min(c.count, ControllersInfo.MaxControllers));
+        var pads = new ControllerInfo[listed];
+        for (int i = 0; i < listed; ++i) {
+            int* pad = c.controllers + 5 * i;
+            pads[i] = new ControllerInfo {
+                VendorId = pad[0], ProductId = pad[1], Family = (PadFamily)pad[2],
+                Bus = (ControllerBus)pad[3], BuiltIn = pad[4] == 1 };
+        }
+        return new ControllersInfo { Count = c.count, Prompts = (PadFamily)c.prompts, Controllers = pads };
     }
 
     // Whether the processor lists the flag word `name` (e.g. "sse2"); false before Init().

@@ -11,6 +11,11 @@ export declare const PanelOrientation: Readonly<{
   NONE: -1; NORMAL: 0; BOTTOM_UP: 1; LEFT_UP: 2; RIGHT_UP: 3;
 }>;
 export declare const ConsoleStream: Readonly<{ OUT: 1; ERR: 2 }>;
+export declare const PadFamily: Readonly<{
+  NONE: 0; GENERIC: 1; XBOX: 2; PLAYSTATION: 3; NINTENDO: 4; STEAM: 5;
+}>;
+export declare const ControllerBus: Readonly<{ OTHER: 0; USB: 1; BLUETOOTH: 2 }>;
+export declare const MAX_CONTROLLERS: 8;
 
 // Each enumeration's values as a type: `device.device === DeviceKind.STEAM_DECK` is checked, and a
 // value this binding does not know still fits `number` where it is compared.
@@ -21,6 +26,8 @@ export type SteamDeckModel = (typeof SteamDeckModel)[keyof typeof SteamDeckModel
 export type FormFactor = (typeof FormFactor)[keyof typeof FormFactor];
 export type PanelOrientation = (typeof PanelOrientation)[keyof typeof PanelOrientation];
 export type ConsoleStream = (typeof ConsoleStream)[keyof typeof ConsoleStream];
+export type PadFamily = (typeof PadFamily)[keyof typeof PadFamily];
+export type ControllerBus = (typeof ControllerBus)[keyof typeof ControllerBus];
 
 /** A query without an answer; `code` is the C status's name, e.g. "CV_NOT_INITIALISED". */
 export declare class CorvaneError extends Error {
@@ -100,6 +107,25 @@ export interface Hardware {
   truncated: boolean;
 }
 
+/** One physical game controller (no name: a Bluetooth name can carry its owner's). */
+export interface Controller {
+  vendorId: number;
+  productId: number;
+  /** Whose button labels it carries. */
+  family: PadFamily;
+  bus: ControllerBus;
+  /** The machine's own controller. */
+  builtIn: boolean;
+}
+
+export interface Controllers {
+  /** Physical game controllers seen; the first MAX_CONTROLLERS are listed. */
+  count: number;
+  /** The last external controller's family, else the built-in one's, else NONE. */
+  prompts: PadFamily;
+  controllers: Controller[];
+}
+
 export declare function init(): void;
 export declare function version(): string;
 export declare function isLinux(): boolean;
@@ -115,6 +141,8 @@ export declare function osRelease(): OsRelease;
 export declare function dockSignals(): DockSignals;
 /** Throws CorvaneError with code "CV_NOT_IN_LIBRARY" from a library older than cv_get_hardware. */
 export declare function hardware(): Hardware;
+/** Throws CorvaneError with code "CV_NOT_IN_LIBRARY" from a library older than cv_get_controllers. */
+export declare function controllers(): Controllers;
 /** Throws CorvaneError with code "CV_NOT_IN_LIBRARY" from a library older than cv_machine_report. */
 export declare function machineReport(): string;
 /** Main thread only: in a worker it throws an Error with code "CV_SINK_FROM_WORKER". */

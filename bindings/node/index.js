@@ -31,6 +31,12 @@ const FormFactor = Object.freeze({ UNKNOWN: 0, DESKTOP: 1, LAPTOP: 2, HANDHELD: 
 const PanelOrientation = Object.freeze({
   NONE: -1, NORMAL: 0, BOTTOM_UP: 1, LEFT_UP: 2, RIGHT_UP: 3,
 });
+// Whose button labels a controller carries: the prompts to show.
+const PadFamily = Object.freeze({
+  NONE: 0, GENERIC: 1, XBOX: 2, PLAYSTATION: 3, NINTENDO: 4, STEAM: 5,
+});
+const ControllerBus = Object.freeze({ OTHER: 0, USB: 1, BLUETOOTH: 2 });
+const MAX_CONTROLLERS = 8;
 const ConsoleStream = Object.freeze({ OUT: 1, ERR: 2 });
 
 const STATUS_TEXT = {
@@ -139,6 +145,13 @@ function load() {
       panel_height: 'int32_t', panel_orientation: 'int32_t', panel_refresh_hz: 'int32_t',
       panel_width_mm: 'int32_t', panel_height_mm: 'int32_t', docked: 'int32_t',
     }),
+    cv_controllers: koffi.struct('cv_controllers', {
+      size: 'uint32_t', count: 'int32_t', prompts: 'int32_t',
+      controllers: koffi.array(koffi.struct('cv_controller', {
+        vendor_id: 'int32_t', product_id: 'int32_t', family: 'int32_t', bus: 'int32_t',
+        built_in: 'int32_t',
+      }), MAX_CONTROLLERS),
+    }),
   };
   koffi.opaque('cv_watch');
   const sinkType = koffi.proto(
@@ -156,6 +169,7 @@ function load() {
     'int32_t cv_get_os(_Inout_ cv_os *os)',
     'int32_t cv_get_dock_signals(_Inout_ cv_dock_signals *signals)',
     'int32_t cv_get_hardware(_Inout_ cv_hardware *hardware)',
+    'int32_t cv_get_controllers(_Inout_ cv_controllers *controllers)',
     'int cv_cpu_has_flag(const char *flag)',
     'size_t cv_cpu_flags(_Out_ uint8_t *buffer, size_t size)',
     'size_t cv_machine_report(_Out_ uint8_t *buffer, size_t size)',
@@ -184,6 +198,7 @@ const CRITERIA = ['charging', 'external_monitor', 'non_native_resolution', 'keyb
 
 const SIZES = {
   cv_device: 16, cv_battery: 16, cv_cpu: 208, cv_os: 520, cv_dock_signals: 64, cv_hardware: 176,
+  cv_controllers: 172,
 };
 
 // The filled struct and whether a text was cut (CV_TRUNCATED, which filled everything).
@@ -269,6 +284,19 @@ function hardware() {
     panelOrientation: c.panel_orientation, panelRefreshHz: c.panel_refresh_hz,
     panelWidthMm: c.panel_width_mm, panelHeightMm: c.panel_height_mm, docked: c.docked === 1,
     truncated,
+  };
+}
+
+function controllers() {
+  const [c] = fill('cv_get_controllers', 'cv_controllers');
+  const listed = Math.max(0, Math.min(c.count, MAX_CONTROLLERS));
+  return {
+    count: c.count,
+    prompts: c.prompts,
+    controllers: c.controllers.slice(0, listed).map((pad) => ({
+      vendorId: pad.vendor_id, productId: pad.product_id, family: pad.family, bus: pad.bus,
+      builtIn: pad.built_in === 1,
+    })),
   };
 }
 
@@ -421,6 +449,7 @@ class DockWatch {
 
 module.exports = {
   init, version, isLinux, isWine, isDocked, device, battery, cpu, cpuHasFlag, cpuFlags,
-  osRelease, dockSignals, hardware, machineReport, setConsoleSink, DockWatch, CorvaneError,
-  Status, Platform, DeviceKind, SteamDeckModel, FormFactor, PanelOrientation, ConsoleStream,
+  osRelease, dockSignals, hardware, controllers, machineReport, setConsoleSink, DockWatch,
+  CorvaneError, Status, Platform, DeviceKind, SteamDeckModel, FormFactor, PanelOrientation,
+  ConsoleStream, PadFamily, ControllerBus, MAX_CONTROLLERS,
 };

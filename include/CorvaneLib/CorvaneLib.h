@@ -41,6 +41,7 @@
 #include "DockWatch.h"
 #include "FBattery.h"
 #include "FCPUInfo.h"
+#include "FControllers.h"
 #include "FDevice.h"
 #include "FDockSignals.h"
 #include "FHardware.h"
@@ -119,6 +120,21 @@ CORVANE_API FDockSignals* get_dock_signals();
 // built-in ones (get_is_docked()'s answer on a Steam Deck). Silent: it
 // writes nothing to the console; null before CV_Init().
 CORVANE_API FHardware* get_hardware_info();
+
+// Returns a new FControllers (caller deletes): the physical game
+// controllers of "/proc/bus/input/devices" (on Windows, the Raw Input list)
+// in the system's order, the first FControllers::MAX_LISTED listed and all
+// counted, the daemons' virtual pads (Steam Input's, InputPlumber's) left
+// out, one physical controller once however many interfaces it shows; each
+// with its USB ids, bus, family (whose button labels it carries, by a table
+// of ids) and whether it is the machine's own, by get_hardware_info()'s
+// rules (the handheld table's row, found as that record finds it, gives the
+// built-in controller its family: STEAM on a Steam Deck). `prompts` is the
+// last external controller's family, else the built-in one's, else NONE.
+// No names. Reads what get_device_info() reads, the firmware's names and
+// the input devices. Silent: it writes nothing to the console; null before
+// CV_Init().
+CORVANE_API FControllers* get_controllers();
 
 // Returns a new FCPUInfo (caller deletes) from "/proc/cpuinfo", with the
 // core counts of the whole machine (all processor packages). Writes

@@ -180,6 +180,33 @@ typedef struct cv_hardware {
     int32_t docked;                    /* the dock judgement for this machine; 0 off handhelds */
 } cv_hardware;
 
+/* cv_controller.family and cv_controllers.prompts, as CorvaneLib::EPadFamily:
+ * whose button labels a controller carries. */
+enum { CV_PAD_NONE = 0, CV_PAD_GENERIC = 1, CV_PAD_XBOX = 2, CV_PAD_PLAYSTATION = 3, CV_PAD_NINTENDO = 4, CV_PAD_STEAM = 5 };
+
+/* cv_controller.bus, as CorvaneLib::EControllerBus. */
+enum { CV_BUS_OTHER = 0, CV_BUS_USB = 1, CV_BUS_BLUETOOTH = 2 };
+
+#define CV_MAX_CONTROLLERS 8
+
+/* One physical game controller (20 bytes). No name: a Bluetooth name can
+ * carry its owner's. */
+typedef struct cv_controller {
+    int32_t vendor_id;      /* USB ids as the kernel or Windows shows them */
+    int32_t product_id;
+    int32_t family;         /* CV_PAD_*: whose button labels the controller carries */
+    int32_t bus;            /* CV_BUS_* */
+    int32_t built_in;       /* 1 for the machine's own controller (a row of the handheld table) */
+} cv_controller;
+
+/* The controllers a game should show prompts for (172 bytes). */
+typedef struct cv_controllers {
+    uint32_t size;
+    int32_t count;          /* physical game controllers seen; the first CV_MAX_CONTROLLERS are listed */
+    int32_t prompts;        /* CV_PAD_* to show: the last external controller listed, else the built-in one, else CV_PAD_NONE */
+    cv_controller controllers[CV_MAX_CONTROLLERS];
+} cv_controllers;
+
 /* The sizes of the first version of each struct: the smallest `size` accepted. */
 enum {
     CV_DEVICE_SIZE_V1 = 16,
@@ -187,7 +214,8 @@ enum {
     CV_CPU_SIZE_V1 = 208,
     CV_OS_SIZE_V1 = 520,
     CV_DOCK_SIGNALS_SIZE_V1 = 60,
-    CV_HARDWARE_SIZE_V1 = 176
+    CV_HARDWARE_SIZE_V1 = 176,
+    CV_CONTROLLERS_SIZE_V1 = 172
 };
 
 /* The sizes of later versions: a struct of this size or more gets the fields
@@ -253,6 +281,15 @@ CV_API int32_t cv_get_dock_signals(cv_dock_signals* signals);
  * CV_NOT_INITIALISED. CV_TRUNCATED when a firmware name was longer than its
  * field. */
 CV_API int32_t cv_get_hardware(cv_hardware* hardware);
+
+/* The controllers record, as get_controllers(): the physical game
+ * controllers in the order the system lists them (the input devices file on
+ * Linux and under Wine, the Raw Input list on Windows), the daemons' virtual
+ * pads left out; the first min(count, CV_MAX_CONTROLLERS) entries of
+ * `controllers` are filled, the rest are zero. Reads what cv_get_device()
+ * reads, the firmware's names and the input devices. Writes nothing to the
+ * console, also before cv_init(), when it gives CV_NOT_INITIALISED. */
+CV_API int32_t cv_get_controllers(cv_controllers* controllers);
 
 /* A watch of the dock: tells when the dock signals change, reading them
  * again when the kernel announces a change of a display connector ("drm"),

@@ -54,16 +54,17 @@ const HandheldModel ROWS[] = {
     // Valve: Jupiter is the LCD model, Galileo the OLED one. Kernel quirks
     // (also product_version "1"); InputPlumber 50-steam_deck.yaml; SDL.
     {"Valve", "Steam Deck LCD", {{{is(SYS, "Valve"), is(PRODUCT, "Jupiter")}}},
-     {{0x28de, 0x1205, 0x1205}}, {{800, 1280, O::RIGHT_UP}}, D::APU_0405},
+     {{0x28de, 0x1205, 0x1205}}, {{800, 1280, O::RIGHT_UP}}, D::APU_0405, EFormFactor::HANDHELD, EPadFamily::STEAM},
     {"Valve", "Steam Deck OLED", {{{is(SYS, "Valve"), is(PRODUCT, "Galileo")}}},
-     {{0x28de, 0x1205, 0x1205}}, {{800, 1280, O::RIGHT_UP}}, D::APU_0932},
+     {{0x28de, 0x1205, 0x1205}}, {{800, 1280, O::RIGHT_UP}}, D::APU_0932, EFormFactor::HANDHELD, EPadFamily::STEAM},
     {"Valve", "Steam Deck", {}, {{0x28de, 0x1205, 0x1205}}, {{800, 1280, O::RIGHT_UP}},
-     D::UNKNOWN},
+     D::UNKNOWN, EFormFactor::HANDHELD, EPadFamily::STEAM},
     // The Steam Machine ("Fremont"): no public source (the kernel, SDL,
     // gamescope, InputPlumber, hhd, Jovian-NixOS's steammachine modules)
     // gives its firmware's product name, so it is found by valve_console().
     // Its controllers are external ones; no panel.
-    {"Valve", "Steam Machine", {}, {}, {}, D::NONE, EFormFactor::CONSOLE},
+    {"Valve", "Steam Machine", {}, {}, {}, D::NONE, EFormFactor::CONSOLE,
+     EPadFamily::NONE},
 
     // Lenovo. The Legion Go: InputPlumber 50-legion_go.yaml, hhd
     // legion_go/__init__.py (its controller in its four modes); kernel

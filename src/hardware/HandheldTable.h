@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FControllers.h"
 #include "FDevice.h"
 #include "FHardware.h"
 #include "firmware/DmiReader.h"
@@ -69,6 +70,10 @@ struct HandheldModel {
     // HANDHELD, or CONSOLE for a machine without a panel or controller of
     // its own, played at a TV.
     EFormFactor form_factor = EFormFactor::HANDHELD;
+    // The labels printed on the built-in controller's buttons: STEAM on the
+    // Steam Decks, XBOX (A B X Y as on an Xbox pad) on every other handheld
+    // of the table; NONE for a machine without a controller of its own.
+    EPadFamily pad_family = EPadFamily::XBOX;
 };
 
 // The table of handhelds (HandheldTable.cpp): adding a model is adding a row.

@@ -17,29 +17,39 @@ const std::uint16_t BUS_USB = 0x03;
 
 namespace Hardware {
 
+bool is_software(const InputDevice& device) {
+    // The pads handheld daemons make are software, whatever their bus.
+    return device.virtual_device ||
+           InputDevicesReader::is_virtual_pad(device.vendor, device.product);
+}
+
+bool is_built_in(const std::vector<InputDevice>& devices, std::size_t index,
+                 const HandheldModel* row) {
+    const InputDevice& device = devices[index];
+    if (row == nullptr || is_software(device) || device.bus != BUS_USB ||
+        !HandheldTable::is_built_in(*row, device.vendor, device.product)) {
+        return false;
+    }
+    // Of shared ids, the first device with them. Devices that software
+    // made (a handheld daemon's emulated pad has these very ids) are no
+    // device of the machine's and do not count.
+    if (HandheldTable::is_shared(device.vendor, device.product)) {
+        for (std::size_t j = 0; j < index; ++j) {
+            if (!devices[j].virtual_device && devices[j].vendor == device.vendor &&
+                devices[j].product == device.product) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel* row) {
     Inputs inputs;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const InputDevice& device = devices[i];
-        // The pads handheld daemons make are software, whatever their bus.
-        if (device.virtual_device ||
-            InputDevicesReader::is_virtual_pad(device.vendor, device.product)) {
-            continue;
-        }
-        bool built_in = row != nullptr && device.bus == BUS_USB &&
-                        HandheldTable::is_built_in(*row, device.vendor, device.product);
-        // Of shared ids, the first device with them. Devices that software
-        // made (a handheld daemon's emulated pad has these very ids) are no
-        // device of the machine's and do not count.
-        if (built_in && HandheldTable::is_shared(device.vendor, device.product)) {
-            for (std::size_t j = 0; j < i && built_in; ++j) {
-                if (!devices[j].virtual_device && devices[j].vendor == device.vendor &&
-                    devices[j].product == device.product) {
-                    built_in = false;
-                }
-            }
-        }
-        if (built_in) {
+        if (is_software(device)) continue;
+        if (is_built_in(devices, i, row)) {
             if (inputs.vendor == 0 && inputs.product == 0) {
                 inputs.vendor = device.vendor;
                 inputs.product = device.product;
@@ -214,6 +224,19 @@ void read_devices(IPlatformUtilities& platform, Machine& machine, bool with_pane
         machine.own->read_devices(machine.facts, with_panel);
     } else if (const char* root = host_linux_root(platform)) {
         HardwareReader::read_devices(root, machine.facts, with_panel);
+    }
+}
+
+void read_inputs(IPlatformUtilities& platform, Machine& machine) {
+    if (machine.devices_read) return;
+    if (machine.own != nullptr) {
+        if (const std::string* root = machine.own->linux_root()) {
+            HardwareReader::read_inputs(*root, machine.facts);
+        } else {
+            read_devices(platform, machine);  // Windows' own calls
+        }
+    } else if (const char* root = host_linux_root(platform)) {
+        HardwareReader::read_inputs(root, machine.facts);
     }
 }
 

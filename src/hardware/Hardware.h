@@ -24,6 +24,14 @@ struct Inputs {
     InputPeripherals external;  // the kinds of the devices that are not built in
 };
 
+// A device made by software: below /devices/virtual/input/, or a handheld
+// daemon's virtual pad whatever its bus.
+bool is_software(const InputDevice& device);
+
+// Whether devices[index] is built in by judge_inputs()'s rule below.
+bool is_built_in(const std::vector<InputDevice>& devices, std::size_t index,
+                 const HandheldModel* row);
+
 // A device on USB with the row's ids is built in, its keyboard and mouse
 // interfaces too; of ids that external pads share, only the first device
 // with them (devices software made left out). The external ones are the others on USB or Bluetooth, neither
@@ -77,6 +85,9 @@ Machine ask_device(IPlatformUtilities& platform);
 // looks at the connectors alone).
 void read_firmware(IPlatformUtilities& platform, Machine& machine);
 void read_devices(IPlatformUtilities& platform, Machine& machine, bool with_panel = false);
+// The input devices alone (facts.inputs), where Linux's files tell them;
+// on Windows read_devices()'s reading. Prints nothing.
+void read_inputs(IPlatformUtilities& platform, Machine& machine);
 
 // The criteria as the platform object's own queries answer them (on a
 // Steam Deck, get_is_docked()'s): the library's own object answers from

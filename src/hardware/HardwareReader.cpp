@@ -40,4 +40,11 @@ void HardwareReader::read_devices(const std::string& root, HardwareFacts& facts,
     file.trim();
 }
 
+void HardwareReader::read_inputs(const std::string& root, HardwareFacts& facts) {
+    FileReader& file = FileReader::for_this_thread();
+    file.read_under(root, InputDevicesReader::PATH);
+    InputDevicesReader::parse_devices(file.text(), facts.inputs);
+    file.trim();
+}
+
 }  // namespace CorvaneLib

@@ -44,6 +44,10 @@ public:
     // built-in panel, into `facts`, whose firmware stays as it is: each file
     // read once, the connectors listed once.
     static void read_devices(const std::string& root, HardwareFacts& facts, bool with_panel = true);
+
+    // The input devices alone, into facts.inputs: one reading of
+    // "/proc/bus/input/devices".
+    static void read_inputs(const std::string& root, HardwareFacts& facts);
 };
 
 }  // namespace CorvaneLib

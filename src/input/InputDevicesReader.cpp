@@ -308,7 +308,10 @@ void walk(std::string_view text, std::vector<InputDevice>* devices, InputPeriphe
             kinds.controller || InputDevicesReader::is_steam_controller(device.vendor, device.product);
         device.virtual_device =
             bitmaps.sysfs.compare(0, VIRTUAL_INPUT.size(), VIRTUAL_INPUT) == 0;
-        if (devices != nullptr) devices->push_back(device);
+        if (devices != nullptr) {
+            device.parent = InputDevicesReader::parent_of(bitmaps.sysfs);
+            devices->push_back(device);
+        }
         if (found != nullptr && could_count(device) && !device.virtual_device) {
             found->keyboard |= device.keyboard;
             found->mouse |= device.mouse;
@@ -368,6 +371,57 @@ InputPeripherals InputDevicesReader::kinds(std::string_view ev_bitmap, std::stri
         found.controller = true;
     }
     return found;
+}
+
+namespace {
+
+// The path without its last component ("/a/b/c" gives "/a/b").
+std::string_view without_last(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+std::string_view last_of(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// "0003:054C:0CE6.0004": a HID device, bus, vendor, product and a number.
+bool is_hid_device(std::string_view name) {
+    if (name.size() < 19 || name[4] != ':' || name[9] != ':' || name[14] != '.') return false;
+    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13}) {
+        if (hex_digit(name[i]) < 0) return false;
+    }
+    return true;
+}
+
+// "3-2:1.0", "1-10.4:1.2": a USB interface (port path, configuration and
+// interface), where a Bluetooth connection ("hci0:256") has no dot after
+// the colon.
+bool is_usb_interface(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return !name.empty() && name[0] >= '0' && name[0] <= '9' && name.find('-') < colon &&
+           colon != std::string_view::npos && name.find('.', colon) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::uint64_t InputDevicesReader::parent_of(std::string_view sysfs) {
+    if (sysfs.empty()) return 0;
+    std::string_view path = sysfs;
+    // "/devices/.../3-2:1.0/0003:054C:0CE6.0004/input/input25"
+    if (last_of(path).compare(0, 5, "input") == 0) path = without_last(path);
+    if (last_of(path) == "input") path = without_last(path);
+    if (is_hid_device(last_of(path))) path = without_last(path);
+    if (is_usb_interface(last_of(path))) path = without_last(path);
+    // FNV-1a: paths of different devices differ, and a hash keeps the
+    // record of the file's text.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : path) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash == 0 ? 1 : hash;
 }
 
 bool InputDevicesReader::is_steam_deck_controls(unsigned vendor, unsigned product) {

@@ -25,6 +25,10 @@ struct InputDevice {
     bool keyboard = false;
     bool mouse = false;
     bool controller = false;
+    // The physical device it is an interface of, as a hash of the sysfs
+    // path of that device (a USB device, a Bluetooth connection); 0 unknown.
+    // One controller's interfaces (a pad, its keyboard and mouse) share it.
+    std::uint64_t parent = 0;
 };
 
 // The kernel's list of input devices, "/proc/bus/input/devices": one block of
@@ -70,6 +74,12 @@ public:
     // not: their interfaces are there without a controller, which is a
     // controller where the kernel's hid-steam shows its gamepad.
     static bool is_steam_controller(unsigned vendor, unsigned product);
+
+    // The hash of the physical device `sysfs` ("S: Sysfs=" of a block) is an
+    // input of: the path without its "input/inputN", its HID device
+    // ("0003:054C:0CE6.0004") and its USB interface ("3-2:1.0"); 0 for an
+    // empty path.
+    static std::uint64_t parent_of(std::string_view sysfs);
 
     // The kinds a device with these bitmaps ("B: EV=", "KEY=", ...) is, by
     // udev's input_id rules; an unreadable bitmap has no bit set.

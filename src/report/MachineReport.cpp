@@ -170,6 +170,36 @@ void write_answers(JsonWriter& json, const MachineAnswers& a, const Limits& limi
         json.null();
     }
 
+    // The controllers by their ids, families and buses: never a name.
+    json.key("controllers");
+    if (a.controllers) {
+        json.begin_object();
+        json.key("count");
+        json.integer(a.controllers->count);
+        json.key("prompts");
+        json.string(to_string(a.controllers->prompts));
+        json.key("controllers");
+        json.begin_array();
+        for (const FController& pad : a.controllers->controllers) {
+            json.begin_object(true);
+            json.key("vendor_id");
+            json.integer(pad.vendor_id);
+            json.key("product_id");
+            json.integer(pad.product_id);
+            json.key("family");
+            json.string(to_string(pad.family));
+            json.key("bus");
+            json.string(to_string(pad.bus));
+            json.key("built_in");
+            json.boolean(pad.built_in);
+            json.end_object();
+        }
+        json.end_array();
+        json.end_object();
+    } else {
+        json.null();
+    }
+
     json.end_object();
 }
 

@@ -8,6 +8,7 @@
 #include "Console.h"
 #include "FBattery.h"
 #include "FCPUInfo.h"
+#include "FControllers.h"
 #include "FDevice.h"
 #include "FDockSignals.h"
 #include "FHardware.h"
@@ -28,6 +29,7 @@ struct MachineAnswers {
     std::vector<std::string> flags;  // sorted
     FDockSignals dock;
     std::unique_ptr<FHardware> hardware;
+    std::unique_ptr<FControllers> controllers;
     std::vector<Console::Capture::Text> texts;
     bool texts_lost = false;
 };

@@ -184,7 +184,8 @@ class BindingOnMachine : public BindingTest,
 
 const std::vector<std::string> QUERIES = {
     "cpu",  "flags",    "has-flag:sse2", "has-flag:no-such-flag", "device",     "os", "battery",
-    "docked", "criteria", "linux",       "wine",                  "sink:device", "sink:os"};
+    "docked", "criteria", "linux",       "wine",                  "sink:device", "sink:os",
+    "controllers"};
 
 TEST_P(BindingOnMachine, AnswersAsTheCInterface) {
     const auto& [binding, machine_kind] = GetParam();
@@ -294,7 +295,9 @@ TEST_P(BindingAlone, AnOlderLibraryServesTheRest) {
     for (const std::string& line : comparable(run(machine, c).out)) {
         if (line == "host: after") {
             for (const char* more :
-                 {"host: query hardware", "hardware=null", "c.hardware.status=CV_NOT_IN_LIBRARY"}) {
+                 {"host: query hardware", "hardware=null", "c.hardware.status=CV_NOT_IN_LIBRARY",
+                  "host: query controllers", "controllers=null",
+                  "c.controllers.status=CV_NOT_IN_LIBRARY"}) {
                 expected.push_back(more);
             }
         }
@@ -307,6 +310,7 @@ TEST_P(BindingAlone, AnOlderLibraryServesTheRest) {
     std::vector<std::string> argv = with_env(env, binding.command);
     argv.insert(argv.end(), queries.begin(), queries.end());
     argv.push_back("hardware");
+    argv.push_back("controllers");
     EXPECT_EQ(lines_of(run(machine, argv).out), expected);
 }
 
@@ -318,7 +322,9 @@ TEST_P(BindingAlone, AFirstReleaseLibrarySaysWhatItLacks) {
     std::vector<std::string> env = host_env();
     env[0] = "LD_LIBRARY_PATH=" FIRST_LIBRARY_DIR;
     std::vector<std::string> argv = with_env(env, binding.command);
-    for (const char* query : {"report", "watch-open", "hardware", "linux"}) argv.push_back(query);
+    for (const char* query : {"report", "watch-open", "hardware", "controllers", "linux"}) {
+        argv.push_back(query);
+    }
     const std::string out = run(MountNamespace({}), argv).out;
     EXPECT_EQ(section(out, "report"),
               (std::vector<std::string>{"report=null", "c.report.status=CV_NOT_IN_LIBRARY"}));
@@ -326,6 +332,9 @@ TEST_P(BindingAlone, AFirstReleaseLibrarySaysWhatItLacks) {
               (std::vector<std::string>{"watch=null", "c.watch.status=CV_NOT_IN_LIBRARY"}));
     EXPECT_EQ(section(out, "hardware"),
               (std::vector<std::string>{"hardware=null", "c.hardware.status=CV_NOT_IN_LIBRARY"}));
+    EXPECT_EQ(section(out, "controllers"),
+              (std::vector<std::string>{"controllers=null",
+                                        "c.controllers.status=CV_NOT_IN_LIBRARY"}));
     EXPECT_EQ(section(out, "linux"), std::vector<std::string>{"linux=1"});
 }
 
@@ -394,6 +403,22 @@ TEST_P(BindingAlone, ReadsTheHardwareRecordFieldByField) {
                   "hardware.panel_height=1280", "hardware.panel_orientation=3",
                   "hardware.panel_refresh_hz=60", "hardware.panel_width_mm=100",
                   "hardware.panel_height_mm=160", "hardware.docked=0"}));
+}
+
+// Each binding's layout of the controllers record, on the same library: nine controllers, eight
+// listed, the first and the last filled.
+TEST_P(BindingAlone, ReadsTheControllersRecordFieldByField) {
+    const Binding& binding = GetParam();
+    if (!skip_reason(binding).empty()) GTEST_SKIP() << skip_reason(binding);
+    std::vector<std::string> env = host_env();
+    env[0] = "LD_LIBRARY_PATH=" NEWER_LIBRARY_DIR;
+    std::vector<std::string> argv = with_env(env, binding.command);
+    argv.push_back("controllers");
+    std::vector<std::string> expected = {"controllers.count=9", "controllers.prompts=PLAYSTATION",
+                                         "controller=28de:1205 STEAM USB built-in"};
+    expected.insert(expected.end(), 6, "controller=0000:0000 NONE OTHER");
+    expected.push_back("controller=054c:0ce6 PLAYSTATION BLUETOOTH");
+    EXPECT_EQ(section(run(MountNamespace({}), argv).out, "controllers"), expected);
 }
 
 // A sink that replaces itself from within: ignored, as the library ignores it, so the sink stays

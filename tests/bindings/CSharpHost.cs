@@ -155,6 +155,18 @@ static class Host {
         Truncated("hardware", h.Truncated);
     }
 
+    static void Controllers() {
+        ControllersInfo c;
+        if (!Answer("controllers", Cv.GetControllers, out c)) return;
+        Line("controllers.count=" + c.Count);
+        Line("controllers.prompts=" + c.Prompts.ToString().ToUpperInvariant());
+        foreach (ControllerInfo pad in c.Controllers) {
+            Line("controller=" + pad.VendorId.ToString("x4") + ":" + pad.ProductId.ToString("x4") +
+                 " " + pad.Family.ToString().ToUpperInvariant() + " " +
+                 pad.Bus.ToString().ToUpperInvariant() + (pad.BuiltIn ? " built-in" : ""));
+        }
+    }
+
     static string Signals(bool changed, DockSignals s) {
         return "changed=" + N(changed) + " docked=" + N(s.Docked == true) + " score=" + s.Score;
     }
@@ -318,6 +330,7 @@ static class Host {
                 case "battery": Battery(); break;
                 case "criteria": Criteria(); break;
                 case "hardware": Hardware(); break;
+                case "controllers": Controllers(); break;
                 case "docked": Line("docked=" + N(Cv.IsDocked())); break;
                 case "linux": Line("linux=" + N(Cv.IsLinux())); break;
                 case "wine": Line("wine=" + N(Cv.IsWine())); break;

@@ -162,6 +162,18 @@ const QUERIES = {
     }
     truncated('hardware', h);
   },
+  controllers() {
+    const c = answer('controllers', corvane.controllers);
+    if (!c) return;
+    const name = (values, value) => Object.keys(values).find((key) => values[key] === value) || '?';
+    out(`controllers.count=${c.count}`);
+    out(`controllers.prompts=${name(corvane.PadFamily, c.prompts)}`);
+    for (const pad of c.controllers) {
+      const ids = [pad.vendorId, pad.productId].map((id) => id.toString(16).padStart(4, '0'));
+      out(`controller=${ids.join(':')} ${name(corvane.PadFamily, pad.family)} ` +
+          `${name(corvane.ControllerBus, pad.bus)}${pad.builtIn ? ' built-in' : ''}`);
+    }
+  },
   docked() { out(`docked=${n(corvane.isDocked())}`); },
   linux() { out(`linux=${n(corvane.isLinux())}`); },
   wine() { out(`wine=${n(corvane.isWine())}`); },

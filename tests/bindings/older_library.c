@@ -2,8 +2,9 @@
  * A libCorvaneC.so.1 as an older release was for the bindings' tests: it has
  * every function but cv_get_hardware, and fills cv_dock_signals as the
  * struct's first version (60 bytes, no `docked`). Built with
- * CORVANE_WITH_HARDWARE, it is one with cv_get_hardware instead, which fills
- * a made-up handheld's record (the values of the bindings' test). Built with
+ * CORVANE_WITH_HARDWARE, it is one with cv_get_hardware and cv_get_controllers
+ * instead, which fill a made-up handheld's records (the values of the
+ * bindings' test). Built with
  * CORVANE_FIRST_VERSION, it is the first release's: the functions of the
  * first C interface only (no cv_machine_report, no cv_watch_*, no
  * cv_get_hardware). Built with CORVANE_WATCH_BY_CLOCK, it is the library as
@@ -88,6 +89,27 @@ EXPORT int32_t cv_get_hardware(cv_hardware* h) {
     h->panel_width_mm = 100;
     h->panel_height_mm = 160;
     h->docked = 0;
+    return CV_OK;
+}
+
+_Static_assert(sizeof(cv_controllers) == 4 * 3 + 8 * 4 * 5, "cv_controllers's layout");
+
+/* Nine controllers, eight listed: the Deck's own first, a DualSense last. */
+EXPORT int32_t cv_get_controllers(cv_controllers* c) {
+    if (c == NULL || c->size < sizeof *c) return CV_BAD_ARGUMENT;
+    memset(c, 0, sizeof *c);
+    c->size = sizeof *c;
+    c->count = 9;
+    c->prompts = CV_PAD_PLAYSTATION;
+    c->controllers[0].vendor_id = 0x28de;
+    c->controllers[0].product_id = 0x1205;
+    c->controllers[0].family = CV_PAD_STEAM;
+    c->controllers[0].bus = CV_BUS_USB;
+    c->controllers[0].built_in = 1;
+    c->controllers[7].vendor_id = 0x054c;
+    c->controllers[7].product_id = 0x0ce6;
+    c->controllers[7].family = CV_PAD_PLAYSTATION;
+    c->controllers[7].bus = CV_BUS_BLUETOOTH;
     return CV_OK;
 }
 #endif

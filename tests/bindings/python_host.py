@@ -129,6 +129,16 @@ def query_hardware():
         truncated("hardware", h)
 
 
+def query_controllers():
+    c = answer("controllers", corvane.controllers)
+    if c:
+        out("controllers.count=%d" % c.count)
+        out("controllers.prompts=" + c.prompts.name)
+        for pad in c.controllers:
+            out("controller=%04x:%04x %s %s%s" % (pad.vendor_id, pad.product_id, pad.family.name,
+                                                  pad.bus.name, " built-in" if pad.built_in else ""))
+
+
 def signals_line(changed, s):
     return "changed=%d docked=%d score=%d" % (changed, s.docked is True, s.score)
 
@@ -282,6 +292,7 @@ QUERIES = {
     "battery": query_battery,
     "criteria": query_criteria,
     "hardware": query_hardware,
+    "controllers": query_controllers,
     "docked": lambda: out("docked=%d" % corvane.is_docked()),
     "linux": lambda: out("linux=%d" % corvane.is_linux()),
     "wine": lambda: out("wine=%d" % corvane.is_wine()),

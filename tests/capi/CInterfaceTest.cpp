@@ -35,7 +35,7 @@ using machines::STEAMOS_DESKTOP;
 const std::vector<std::string> EVERY_QUERY = {
     "cpu",      "flags", "has-flag:sse2", "has-flag:no-such-flag",
     "device",   "os",    "battery",       "docked",
-    "criteria", "linux", "wine",          "hardware"};
+    "criteria", "linux", "wine",          "hardware", "controllers"};
 
 // The C++ query that makes the same library calls as a C interface query.
 std::string cpp_twin(const std::string& query) {
@@ -151,7 +151,8 @@ TEST_P(CInterfaceOnMachine, AnswersAndPrintsAsTheCppApi) {
     MountNamespace machine(fixtures_of(GetParam(), tmp));
     const Output c = expect_same_as_cpp(machine, {C_HOST}, EVERY_QUERY);
 
-    for (const char* query : {"cpu", "device", "os", "battery", "criteria", "hardware"}) {
+    for (const char* query :
+         {"cpu", "device", "os", "battery", "criteria", "hardware", "controllers"}) {
         EXPECT_EQ(c.own.at(std::string("c.") + query + ".status"), "CV_OK") << query;
     }
     const std::string flags = cpp_value(machine, "cpu", "cpu.flags");
@@ -194,8 +195,9 @@ TEST_P(CInterfaceOnHandheld, HardwareAsTheCppApi) {
         SCOPED_TRACE(handhelds::situation_name(s));
         TempDir files;
         MountNamespace machine(fixtures_of(GetParam(), s, files));
-        const Output c = expect_same_as_cpp(machine, {C_HOST}, {"hardware", "docked"});
+        const Output c = expect_same_as_cpp(machine, {C_HOST}, {"hardware", "docked", "controllers"});
         EXPECT_EQ(c.own.at("c.hardware.status"), "CV_OK");
+        EXPECT_EQ(c.own.at("c.controllers.status"), "CV_OK");
 
         // cv_get_dock_signals is get_dock_signals(), criterion by criterion.
         const Output signals = parse(run(machine, {CPP_HOST, "signals"}));
@@ -235,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CInterfaceOnHandheld, testing::ValuesIn(handheld
 TEST_F(CInterface, BeforeInitEveryQueryFailsAsTheCppApi) {
     MountNamespace machine(fixtures_of(DOCKED_DECK, tmp));
     const Output c = expect_same_as_cpp(machine, {C_HOST}, EVERY_QUERY, false);
-    for (const char* query : {"cpu", "device", "os", "battery", "criteria", "hardware"}) {
+    for (const char* query :
+         {"cpu", "device", "os", "battery", "criteria", "hardware", "controllers"}) {
         EXPECT_EQ(c.own.at(std::string("c.") + query + ".status"), "CV_NOT_INITIALISED") << query;
     }
     EXPECT_EQ(c.own.at("c.flags.needed"), "0");

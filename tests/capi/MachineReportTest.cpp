@@ -598,6 +598,16 @@ TEST_F(MachineReport, AHandheldsRecordAndPanelWithoutSerials) {
     const Json report = parsed(report_text);
     EXPECT_EQ(report["answers"]["hardware"]["model"], "Legion Go S");
     EXPECT_EQ(report["answers"]["hardware"]["docked"], true);
+    // Its controllers by ids, families and buses, never a name.
+    const Json& pads = report["answers"]["controllers"];
+    EXPECT_EQ(pads["count"], 3);
+    EXPECT_EQ(pads["prompts"], "STEAM");
+    ASSERT_EQ(pads["controllers"].size(), 3u);
+    EXPECT_EQ(pads["controllers"][0],
+              Json({{"vendor_id", 0x1a86}, {"product_id", 0xe310}, {"family", "XBOX"},
+                    {"bus", "USB"}, {"built_in", true}}));
+    EXPECT_EQ(pads["controllers"][2]["family"], "STEAM");
+    EXPECT_EQ(report["answers"].dump().find("Steam Controller"), std::string::npos);
     EXPECT_EQ(host_lines_of(report["answers"]), host_run(machine).values);
 
     const Json& reported = report["files"];

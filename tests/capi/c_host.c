@@ -12,6 +12,8 @@
  *                        c.<query>.status=<status> (cpu: without cpu.flags)
  *   hardware             cv_get_hardware as corvane-e2e-host's hardware, with
  *                        c.hardware.status
+ *   controllers          cv_get_controllers as corvane-e2e-host's controllers,
+ *                        with c.controllers.status
  *   criteria             cv_get_dock_signals as corvane-e2e-host's criteria,
  *                        then c.criteria.weights, .score, .threshold, .docked
  *   flags                cv_cpu_flags into a large buffer: cpu.flags=...
@@ -220,6 +222,30 @@ static void print_hardware(void) {
     printf("c.hardware.status=%s\n", status_name(status));
 }
 
+static void print_controllers(void) {
+    static const char* const families[] = {"NONE",        "GENERIC",  "XBOX",
+                                           "PLAYSTATION", "NINTENDO", "STEAM"};
+    static const char* const buses[] = {"OTHER", "USB", "BLUETOOTH"};
+    cv_controllers c = {.size = sizeof c};
+    int32_t status = cv_get_controllers(&c);
+    if (filled(status)) {
+        int i;
+        printf("controllers.count=%d\n", (int)c.count);
+        print_enum("controllers.prompts", c.prompts, families, 6);
+        for (i = 0; i < c.count && i < CV_MAX_CONTROLLERS; ++i) {
+            const cv_controller* pad = &c.controllers[i];
+            printf("controller=%04x:%04x %s %s%s\n", (unsigned)pad->vendor_id,
+                   (unsigned)pad->product_id,
+                   pad->family >= 0 && pad->family < 6 ? families[pad->family] : "?",
+                   pad->bus >= 0 && pad->bus < 3 ? buses[pad->bus] : "?",
+                   pad->built_in ? " built-in" : "");
+        }
+    } else {
+        printf("controllers=null\n");
+    }
+    printf("c.controllers.status=%s\n", status_name(status));
+}
+
 /* ---- arguments: every struct function, through one signature ---- */
 
 typedef int32_t (*fill_function)(void* record);
@@ -229,6 +255,7 @@ static int32_t fill_cpu(void* r) { return cv_get_cpu((cv_cpu*)r); }
 static int32_t fill_os(void* r) { return cv_get_os((cv_os*)r); }
 static int32_t fill_signals(void* r) { return cv_get_dock_signals((cv_dock_signals*)r); }
 static int32_t fill_hardware(void* r) { return cv_get_hardware((cv_hardware*)r); }
+static int32_t fill_controllers(void* r) { return cv_get_controllers((cv_controllers*)r); }
 static cv_watch* checked_watch = NULL;
 static int32_t fill_from_watch(void* r) {
     int changed = -1;
@@ -337,6 +364,7 @@ static void check_arguments(int initialised) {
         {"cv_get_os", fill_os, sizeof(cv_os), CV_OS_SIZE_V1},
         {"cv_get_dock_signals", fill_signals, sizeof(cv_dock_signals), CV_DOCK_SIGNALS_SIZE_V1},
         {"cv_get_hardware", fill_hardware, sizeof(cv_hardware), CV_HARDWARE_SIZE_V1},
+        {"cv_get_controllers", fill_controllers, sizeof(cv_controllers), CV_CONTROLLERS_SIZE_V1},
         {"cv_watch_check", fill_from_watch, sizeof(cv_dock_signals), CV_DOCK_SIGNALS_SIZE_V1},
     };
     size_t count = sizeof kinds / sizeof kinds[0];
@@ -557,6 +585,8 @@ static void run_query(const char* query) {
         printf("docked=%d\n", cv_is_docked());
     } else if (strcmp(query, "hardware") == 0) {
         print_hardware();
+    } else if (strcmp(query, "controllers") == 0) {
+        print_controllers();
     } else if (strcmp(query, "criteria") == 0) {
         print_criteria();
     } else if (strcmp(query, "linux") == 0) {

@@ -17,6 +17,7 @@ FUNCTIONS = {
     "cv_get_battery", "cv_get_cpu", "cv_cpu_has_flag", "cv_cpu_flags", "cv_get_os",
     "cv_get_dock_signals", "cv_set_console_sink", "cv_machine_report", "cv_watch_open",
     "cv_watch_fd", "cv_watch_check", "cv_watch_close", "cv_get_hardware",
+    "cv_get_controllers",
 }
 
 SONAME = "libCorvaneC.so.1"

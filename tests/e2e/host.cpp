@@ -3,7 +3,7 @@
 // every field of each answer as one "key=value" line:
 //
 //     corvane-e2e-host [--no-init | --sink-asks-everything]
-//                      (cpu|device|os|battery|docked|criteria|signals|hardware|linux|wine)...
+//                      (cpu|device|os|battery|docked|criteria|signals|hardware|controllers|linux|wine)...
 //
 // "criteria" asks the platform object for each dock criterion; "signals"
 // asks get_dock_signals() for all of them.
@@ -121,6 +121,20 @@ void print_battery() {
     delete battery;
 }
 
+void print_controllers() {
+    std::unique_ptr<FControllers> controllers(get_controllers());
+    if (!controllers) {
+        std::printf("controllers=null\n");
+        return;
+    }
+    std::printf("controllers.count=%d\n", int(controllers->count));
+    std::printf("controllers.prompts=%s\n", to_string(controllers->prompts));
+    for (const FController& c : controllers->controllers) {
+        std::printf("controller=%04x:%04x %s %s%s\n", unsigned(c.vendor_id), unsigned(c.product_id),
+                    to_string(c.family), to_string(c.bus), c.built_in ? " built-in" : "");
+    }
+}
+
 void print_hardware() {
     std::unique_ptr<FHardware> hardware(get_hardware_info());
     if (!hardware) {
@@ -183,6 +197,7 @@ void ask_everything() {
     delete get_battery_status();
     delete get_dock_signals();
     delete get_hardware_info();
+    delete get_controllers();
     get_is_docked();
     get_is_linux();
     get_is_wine();
@@ -238,6 +253,8 @@ int main(int argc, char** argv) {
             print_criteria();
         } else if (query == "hardware") {
             print_hardware();
+        } else if (query == "controllers") {
+            print_controllers();
         } else if (query == "signals") {
             print_signals();
         } else if (query == "linux") {

@@ -72,7 +72,8 @@ for args in (["--flags"], []):
     check(name, BANNER in r.stderr, "banner not on stderr")
     sections = [line for line in lines if line and not line.startswith(" ")]
     check(name, sections[1:] == ["Platform", "Device", "Dock", "Battery", "Processor",
-                                 "OS release", "Hardware", "Runtime"], sections)
+                                 "OS release", "Hardware", "Controllers", "Runtime"],
+          sections)
     dock = lines[lines.index("Dock") + 1:lines.index("Battery")]
     labels = ["  %s +%d:" % criterion for criterion in DOCK_CRITERIA]
     check(name, [line.split(":")[0] + ":" for line in dock[:6]] == labels, dock)
@@ -99,9 +100,15 @@ for args in (["--json"], ["--json", "--flags"], ["--flags", "--json"]):
     report = json.loads(r.stdout)
     check(name, BANNER in r.stderr, "banner not on stderr")
     check(name, list(report) == ["version", "is_linux", "is_wine", "is_docked", "dock",
-                                 "device", "battery", "cpu", "os", "hardware", "runtime"],
+                                 "device", "battery", "cpu", "os", "hardware", "controllers",
+                                 "runtime"],
           list(report))
     check(name, report["version"] == VERSION, report["version"])
+    pads = report["controllers"]
+    check(name, pads["prompts"] in ("NONE", "GENERIC", "XBOX", "PLAYSTATION", "NINTENDO", "STEAM")
+          and len(pads["controllers"]) == min(pads["count"], 8)
+          and all(set(pad) == {"vendor_id", "product_id", "family", "bus", "built_in"}
+                  for pad in pads["controllers"]), pads)
     dock = report["dock"]
     check(name, [(c["name"], c["weight"]) for c in dock["criteria"]] == DOCK_CRITERIA, dock)
     check(name, dock["score"] == sum(c["weight"] for c in dock["criteria"] if c["answer"]), dock)

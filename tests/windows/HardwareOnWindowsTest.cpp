@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hardware/Controllers.h"
 #include "EdidBlocks.h"
 #include "Handhelds.h"
 #include "hardware/Hardware.h"
@@ -287,6 +288,39 @@ TEST(HardwareOnWindows, AHandheldsOnlyScreenUnmarked) {
               nullptr);
     EXPECT_EQ(DisplayPathDecoder::sole_unmarked_screen({path(DisplayPath::HDMI, false, false)}),
               nullptr);
+}
+
+// The controllers record from the Raw Input list, in its order: the Ally's
+// own controller once (its keyboard, mouse and game pad collections), XBOX;
+// Wine's keyboard never; docked, an Xbox 360 pad, then a DualSense on
+// Bluetooth, whose labels the prompts follow.
+TEST(ControllersOnWindows, TheRawInputListInItsOrder) {
+    auto machine = ally(true);
+    machine->devices.push_back(input(
+        RawInputDevice::HID,
+        R"(\\?\HID#{00001124-0000-1000-8000-00805f9b34fb}_VID&0002054c_PID&0ce6&Col01#a&1&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030})",
+        0x01, 0x05));
+    WindowsUtilities platform(machine);
+    const HardwareFacts facts = platform.hardware_facts();
+    FControllers record;
+    Controllers::judge(facts.inputs, HandheldTable::match(facts.firmware), record);
+    EXPECT_EQ(record.count, 3);
+    ASSERT_EQ(record.controllers.size(), 3u);
+    EXPECT_EQ(record.controllers[0].product_id, 0x1abe);
+    EXPECT_TRUE(record.controllers[0].built_in);
+    EXPECT_EQ(record.controllers[0].family, EPadFamily::XBOX);
+    EXPECT_EQ(record.controllers[1].vendor_id, 0x045e);
+    EXPECT_EQ(record.controllers[1].family, EPadFamily::XBOX);
+    EXPECT_EQ(record.controllers[2].bus, EControllerBus::BLUETOOTH);
+    EXPECT_EQ(record.controllers[2].family, EPadFamily::PLAYSTATION);
+    EXPECT_EQ(record.prompts, EPadFamily::PLAYSTATION);
+
+    // In the hand: the built-in one alone.
+    WindowsUtilities in_the_hand(ally(false));
+    const HardwareFacts hand = in_the_hand.hardware_facts();
+    Controllers::judge(hand.inputs, HandheldTable::match(hand.firmware), record);
+    EXPECT_EQ(record.count, 1);
+    EXPECT_EQ(record.prompts, EPadFamily::XBOX);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ const std::vector<std::string> EVERY_QUERY = {
     "device",      "os",         "battery",       "docked",        "criteria",
     "linux",       "wine",       "version",       "arguments",     "sink:device",
     "sink:cpu",    "sink-swaps", "report",        "report-sizes",  "has-flag:ht",
-    "has-flag:ss", "hardware"};
+    "has-flag:ss", "hardware",    "controllers"};
 
 // What the Windows host must print, from the Linux host's lines: the same,
 // but for the Wine query after cv_init(), which answers 1 without the Linux
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, CHostUnderWine,
 
 // A Windows game under Proton on a handheld of every family of the table,
 // in the hand, charging, at a desk and before a TV: the hardware record,
-// the dock signals and the machine report (with the panel's EDID) as the
+// the controllers, the dock signals and the machine report (with the panel's EDID) as the
 // native C interface gives them, which agree with each other there.
 class CHostUnderWineOnHandheld : public testing::TestWithParam<const char*> {};
 
@@ -197,7 +197,8 @@ TEST_P(CHostUnderWineOnHandheld, PrintsWhatTheLinuxHostPrints) {
         SCOPED_TRACE(handhelds::situation_name(s));
         TempDir files;
         expect_same_as_linux(*wine, fixtures_of(handhelds::machine(GetParam()), s, files),
-                             {"hardware", "device", "docked", "criteria", "report"});
+                             {"hardware", "controllers", "device", "docked", "criteria",
+                              "report"});
     }
 }
 

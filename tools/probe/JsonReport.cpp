@@ -62,6 +62,21 @@ Json hardware_json(const CorvaneLib::FHardware* h) {
                 {"docked", h->docked}};
 }
 
+Json controllers_json(const CorvaneLib::FControllers* c) {
+    if (!c) return nullptr;
+    Json listed = Json::array();
+    for (const CorvaneLib::FController& pad : c->controllers) {
+        listed.push_back(Json{{"vendor_id", unsigned(pad.vendor_id)},
+                              {"product_id", unsigned(pad.product_id)},
+                              {"family", CorvaneLib::to_string(pad.family)},
+                              {"bus", CorvaneLib::to_string(pad.bus)},
+                              {"built_in", pad.built_in}});
+    }
+    return Json{{"count", c->count},
+                {"prompts", CorvaneLib::to_string(c->prompts)},
+                {"controllers", listed}};
+}
+
 Json runtime_json(const Runtime& runtime) {
     if (!runtime.in_container) return nullptr;
     return Json{{"container_manager", runtime.manager},
@@ -96,6 +111,7 @@ std::string json_report(const Snapshot& s, bool list_flags) {
         {"cpu", cpu_json(s.cpu.get(), s.sorted_flags, list_flags)},
         {"os", os_json(s.os.get())},
         {"hardware", hardware_json(s.hardware.get())},
+        {"controllers", controllers_json(s.controllers.get())},
         {"runtime", runtime_json(s.runtime)},
     };
     // os-release and cpuinfo text is not promised to be UTF-8.

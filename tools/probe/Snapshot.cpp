@@ -16,6 +16,7 @@ Snapshot take_snapshot() {
     snapshot.cpu.reset(get_cpu_info());
     snapshot.os.reset(get_os_version());
     snapshot.hardware.reset(get_hardware_info());
+    snapshot.controllers.reset(get_controllers());
 
     if (snapshot.cpu) {
         for (const FString& flag : snapshot.cpu->flags)

@@ -20,6 +20,7 @@ struct Snapshot {
     std::unique_ptr<CorvaneLib::FCPUInfo> cpu;
     std::unique_ptr<CorvaneLib::FOSVerInfo> os;
     std::unique_ptr<CorvaneLib::FHardware> hardware;  // null before CV_Init()
+    std::unique_ptr<CorvaneLib::FControllers> controllers;  // null before CV_Init()
     std::vector<std::string> sorted_flags;  // cpu->flags in byte order
     Runtime runtime;  // the container: not the library's, set by the probe (read_runtime)
 };

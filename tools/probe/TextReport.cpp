@@ -123,6 +123,23 @@ std::string text_report(const Snapshot& s, bool list_flags) {
         out += line("hardware", NOT_AVAILABLE);
     }
 
+    // The controllers in the system's order, without names.
+    out += "Controllers\n";
+    if (s.controllers) {
+        const CorvaneLib::FControllers& c = *s.controllers;
+        out += line("prompts", CorvaneLib::to_string(c.prompts));
+        out += line("game controllers", std::to_string(c.count));
+        for (std::size_t i = 0; i < c.controllers.size(); ++i) {
+            const CorvaneLib::FController& pad = c.controllers[i];
+            out += line("controller " + std::to_string(i + 1),
+                        hex_ids(pad.vendor_id, pad.product_id) + " " +
+                            CorvaneLib::to_string(pad.family) + " " +
+                            CorvaneLib::to_string(pad.bus) + (pad.built_in ? " built-in" : ""));
+        }
+    } else {
+        out += line("controllers", NOT_AVAILABLE);
+    }
+
     // Inside a container the OS release above is the host's; this is the
     // container's own.
     out += "Runtime\n";

@@ -26,10 +26,12 @@ from typing import Callable, List, Optional, Tuple
 
 __all__ = [
     "init", "version", "is_linux", "is_wine", "is_docked", "device", "battery", "cpu",
-    "cpu_has_flag", "cpu_flags", "os_release", "dock_signals", "hardware", "machine_report",
+    "cpu_has_flag", "cpu_flags", "os_release", "dock_signals", "hardware", "controllers",
+    "machine_report",
     "set_console_sink", "DockWatch", "CorvaneError", "LibraryNotFoundError", "Status",
     "Platform", "DeviceKind", "SteamDeckModel", "FormFactor", "PanelOrientation",
     "ConsoleStream", "Device", "Battery", "Cpu", "OsRelease", "DockSignals", "Hardware",
+    "PadFamily", "ControllerBus", "Controller", "Controllers", "MAX_CONTROLLERS",
 ]
 
 
@@ -88,6 +90,27 @@ class PanelOrientation(_OpenEnum):
     BOTTOM_UP = 1
     LEFT_UP = 2
     RIGHT_UP = 3
+
+
+class PadFamily(_OpenEnum):
+    """Whose button labels a controller carries: the prompts to show."""
+    UNKNOWN = -1  # not a C value: one this binding does not know
+    NONE = 0
+    GENERIC = 1
+    XBOX = 2
+    PLAYSTATION = 3
+    NINTENDO = 4
+    STEAM = 5
+
+
+class ControllerBus(_OpenEnum):
+    UNKNOWN = -1  # not a C value: one this binding does not know
+    OTHER = 0
+    USB = 1
+    BLUETOOTH = 2
+
+
+MAX_CONTROLLERS = 8
 
 
 class ConsoleStream(enum.IntEnum):
@@ -200,6 +223,22 @@ class Hardware:
     truncated: bool = False  # a firmware name was cut to fit its field
 
 
+@dataclass(frozen=True)
+class Controller:
+    vendor_id: int
+    product_id: int
+    family: PadFamily
+    bus: ControllerBus
+    built_in: bool  # the machine's own controller
+
+
+@dataclass(frozen=True)
+class Controllers:
+    count: int  # physical game controllers seen; the first MAX_CONTROLLERS are listed
+    prompts: PadFamily  # the last external controller's family, else the built-in one's, else NONE
+    controllers: Tuple[Controller, ...]
+
+
 # ---- the C structs (corvane.h, x86-64 and Windows x64: no padding) --------------------------
 
 _I32 = ctypes.c_int32
@@ -247,6 +286,16 @@ class _CHardware(ctypes.Structure):
                 ("docked", _I32)]
 
 
+class _CController(ctypes.Structure):
+    _fields_ = [("vendor_id", _I32), ("product_id", _I32), ("family", _I32), ("bus", _I32),
+                ("built_in", _I32)]
+
+
+class _CControllers(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_uint32), ("count", _I32), ("prompts", _I32),
+                ("controllers", _CController * MAX_CONTROLLERS)]
+
+
 _SINK = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_int32, ctypes.c_void_p, ctypes.c_size_t)
 
 # name: (restype, argtypes); those the loaded library lacks raise NOT_IN_LIBRARY when called.
@@ -262,6 +311,7 @@ _FUNCTIONS = {
     "cv_get_os": (_I32, [ctypes.POINTER(_COs)]),
     "cv_get_dock_signals": (_I32, [ctypes.POINTER(_CDockSignals)]),
     "cv_get_hardware": (_I32, [ctypes.POINTER(_CHardware)]),
+    "cv_get_controllers": (_I32, [ctypes.POINTER(_CControllers)]),
     "cv_cpu_has_flag": (ctypes.c_int, [ctypes.c_char_p]),
     "cv_cpu_flags": (ctypes.c_size_t, [ctypes.c_char_p, ctypes.c_size_t]),
     "cv_machine_report": (ctypes.c_size_t, [ctypes.c_char_p, ctypes.c_size_t]),
@@ -412,6 +462,16 @@ def hardware() -> Hardware:
                     c.controller_vendor_id, c.controller_product_id, c.panel_width,
                     c.panel_height, PanelOrientation(c.panel_orientation), c.panel_refresh_hz,
                     c.panel_width_mm, c.panel_height_mm, c.docked == 1, truncated)
+
+
+def controllers() -> Controllers:
+    """The game controllers in the player's hands and the prompts to show, read now, silently;
+    CorvaneError with Status.NOT_IN_LIBRARY from a library older than cv_get_controllers()."""
+    c, _ = _fill("cv_get_controllers", _CControllers)
+    listed = tuple(Controller(pad.vendor_id, pad.product_id, PadFamily(pad.family),
+                              ControllerBus(pad.bus), pad.built_in == 1)
+                   for pad in c.controllers[:max(0, min(c.count, MAX_CONTROLLERS))])
+    return Controllers(c.count, PadFamily(c.prompts), listed)
 
 
 def cpu_has_flag(name: str) -> bool:

@@ -80,6 +80,24 @@ record!(cv_hardware {
 });
 
 #[repr(C)]
+#[derive(Clone, Copy)]
+pub struct cv_controller {
+    pub vendor_id: i32,
+    pub product_id: i32,
+    pub family: i32,
+    pub bus: i32,
+    pub built_in: i32,
+}
+
+pub const CV_MAX_CONTROLLERS: usize = 8;
+
+record!(cv_controllers {
+    count: i32,
+    prompts: i32,
+    controllers: [cv_controller; CV_MAX_CONTROLLERS],
+});
+
+#[repr(C)]
 pub struct cv_watch {
     _private: [u8; 0],
 }
@@ -106,6 +124,7 @@ extern "C" {
 // built with this crate starts on a library without them and only those answer "not in this
 // library".
 pub type GetHardware = unsafe extern "C" fn(*mut cv_hardware) -> i32;
+pub type GetControllers = unsafe extern "C" fn(*mut cv_controllers) -> i32;
 pub type MachineReport = unsafe extern "C" fn(*mut c_char, usize) -> usize;
 pub type WatchOpen = unsafe extern "C" fn(*mut *mut cv_watch) -> i32;
 pub type WatchFd = unsafe extern "C" fn(*const cv_watch) -> c_int;
@@ -154,6 +173,7 @@ macro_rules! at_run_time {
 
 at_run_time! {
     cv_get_hardware: GetHardware;
+    cv_get_controllers: GetControllers;
     cv_machine_report: MachineReport;
     cv_watch_open: WatchOpen;
     cv_watch_fd: WatchFd;

@@ -132,6 +132,15 @@ c_enum!(
     PanelOrientation { Unknown = -2, None = -1, Normal = 0, BottomUp = 1, LeftUp = 2, RightUp = 3 }
 );
 c_enum!(
+    /// `cv_controller.family` and `cv_controllers.prompts`: whose button labels a controller
+    /// carries. `Unknown` (-1) is not a C value: one this crate does not know.
+    PadFamily { Unknown = -1, None = 0, Generic = 1, Xbox = 2, PlayStation = 3, Nintendo = 4, Steam = 5 }
+);
+c_enum!(
+    /// `cv_controller.bus`. `Unknown` (-1) is not a C value: one this crate does not know.
+    ControllerBus { Unknown = -1, Other = 0, Usb = 1, Bluetooth = 2 }
+);
+c_enum!(
     /// The stream a console text was meant for. `Unknown` (0) is not a C value.
     ConsoleStream { Unknown = 0, Out = 1, Err = 2 }
 );
@@ -219,6 +228,30 @@ pub struct Hardware {
     /// A firmware name was cut to fit its field.
     pub truncated: bool,
 }
+
+/// One physical game controller (no name: a Bluetooth name can carry its owner's).
+#[derive(Debug, Clone, Copy, PartialEq, Eq, Hash)]
+pub struct Controller {
+    pub vendor_id: i32,
+    pub product_id: i32,
+    pub family: PadFamily,
+    pub bus: ControllerBus,
+    /// The machine's own controller.
+    pub built_in: bool,
+}
+
+/// The game controllers in the player's hands and the prompts to show.
+#[derive(Debug, Clone, PartialEq, Eq, Hash)]
+pub struct Controllers {
+    /// Physical game controllers seen; the first [`MAX_CONTROLLERS`] are listed.
+    pub count: i32,
+    /// The last external controller's family, else the built-in one's, else `None`.
+    pub prompts: PadFamily,
+    pub controllers: Vec<Controller>,
+}
+
+/// The most controllers listed.
+pub const MAX_CONTROLLERS: usize = ffi::CV_MAX_CONTROLLERS;
 
 fn text(field: &[c_char]) -> String {
     let bytes: Vec<u8> = field.iter().take_while(|&&c| c != 0).map(|&c| c as u8).collect();
@@ -355,6 +388,28 @@ pub fn hardware() -> Result<Hardware, Status> {
         panel_height_mm: c.panel_height_mm,
         docked: c.docked == 1,
         truncated,
+    })
+}
+
+/// The controllers record, read now, silently; [`Status::NotInLibrary`] from a library older
+/// than `cv_get_controllers()`.
+pub fn controllers() -> Result<Controllers, Status> {
+    let fill = ffi::cv_get_controllers().ok_or(Status::NotInLibrary)?;
+    let (c, _) = filled(fill)?;
+    let listed = (c.count.max(0) as usize).min(MAX_CONTROLLERS);
+    Ok(Controllers {
+        count: c.count,
+        prompts: PadFamily::from_c(c.prompts),
+        controllers: c.controllers[..listed]
+            .iter()
+            .map(|pad| Controller {
+                vendor_id: pad.vendor_id,
+                product_id: pad.product_id,
+                family: PadFamily::from_c(pad.family),
+                bus: ControllerBus::from_c(pad.bus),
+                built_in: pad.built_in == 1,
+            })
+            .collect(),
     })
 }
 
@@ -521,4 +576,5 @@ pub mod sizes {
     pub const OS: usize = std::mem::size_of::<super::ffi::cv_os>();
     pub const DOCK_SIGNALS: usize = std::mem::size_of::<super::ffi::cv_dock_signals>();
     pub const HARDWARE: usize = std::mem::size_of::<super::ffi::cv_hardware>();
+    pub const CONTROLLERS: usize = std::mem::size_of::<super::ffi::cv_controllers>();
 }

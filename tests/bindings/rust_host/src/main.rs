@@ -241,6 +241,25 @@ fn run_query(query: &str) -> bool {
                     truncated("hardware", h.truncated);
                 }
             }
+            "controllers" => {
+                if let Some(c) = answer("controllers", corvane::controllers()) {
+                    line(format!("controllers.count={}", c.count));
+                    line(format!(
+                        "controllers.prompts={}",
+                        format!("{:?}", c.prompts).to_uppercase()
+                    ));
+                    for pad in &c.controllers {
+                        line(format!(
+                            "controller={:04x}:{:04x} {} {}{}",
+                            pad.vendor_id,
+                            pad.product_id,
+                            format!("{:?}", pad.family).to_uppercase(),
+                            format!("{:?}", pad.bus).to_uppercase(),
+                            if pad.built_in { " built-in" } else { "" }
+                        ));
+                    }
+                }
+            }
             "docked" => line(format!("docked={}", n(corvane::is_docked()))),
             "linux" => line(format!("linux={}", n(corvane::is_linux()))),
             "wine" => line(format!("wine={}", n(corvane::is_wine()))),
