@@ -9,6 +9,7 @@
 #include "DockCriteria.h"
 #include "Hardware.h"
 #include "LibraryPlatform.h"
+#include "Platform/FileReader.h"
 #include "Platform/WineCheck.h"
 #include "Report/MachineReport.h"
 
@@ -233,6 +234,10 @@ FString get_machine_report() {
     // writes to the console.
     IPlatformUtilities* platform = initialised_platform();
     if (platform == nullptr) return FString();
+    // One reading of the machine for every answer and every file the report
+    // shows: each file opened once, each directory listed once, and the
+    // files shown the very bytes the answers were read from.
+    ReadOnce once;
     return FString(MachineReport::build(ask_everything(*platform), source_of(*platform)));
 }
 

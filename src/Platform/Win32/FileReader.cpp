@@ -162,8 +162,7 @@ const std::size_t NAME_ROOM = 1024;
 WIN32_FIND_DATAW* find_data(char* entries) { return reinterpret_cast<WIN32_FIND_DATAW*>(entries); }
 }  // namespace
 
-DirectoryListing::DirectoryListing(FileReader& file, std::string_view root, std::string_view name)
-    : file_(file) {
+void DirectoryListing::open(std::string_view root, std::string_view name) {
     static_assert(NAME_OFFSET + NAME_ROOM <= sizeof entries_, "room for an entry and its name");
     path_.assign(root.data(), root.size());
     path_.append(name.data(), name.size());
@@ -203,7 +202,7 @@ DirectoryListing::~DirectoryListing() {
     }
 }
 
-const char* DirectoryListing::next() {
+const char* DirectoryListing::next_opened() {
     if (state_ != State::LISTED || ended_) return nullptr;
     HANDLE search = reinterpret_cast<HANDLE>(handle_);
     WIN32_FIND_DATAW* data = find_data(entries_);
@@ -226,7 +225,8 @@ const char* DirectoryListing::next() {
     }
 }
 
-bool DirectoryListing::read(const char* relative, bool first_line_only, std::size_t largest) {
+bool DirectoryListing::read_opened(const char* relative, bool first_line_only,
+                                   std::size_t largest) {
     if (state_ == State::MISSING) {
         file_.size_ = 0;
         return false;
@@ -239,7 +239,12 @@ bool DirectoryListing::read(const char* relative, bool first_line_only, std::siz
     return read;
 }
 
-bool DirectoryListing::exists(const char* relative) {
+bool DirectoryListing::exists_at(const char* path) {
+    std::wstring& wide = wide_path();
+    return to_wide(path, wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool DirectoryListing::exists_opened(const char* relative) {
     if (state_ == State::MISSING) return false;
     const std::size_t length = path_.size();
     path_ += relative;
