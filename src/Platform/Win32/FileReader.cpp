@@ -87,6 +87,11 @@ FileState FileReader::read_file(std::intptr_t, const char* path, bool first_line
     if (file == INVALID_HANDLE_VALUE) {
         if (!with_reason) return FileState::UNREADABLE;
         const DWORD error = GetLastError();
+        // Nothing there: no directory either, which would have been found
+        // and refused (ERROR_ACCESS_DENIED). No second look is needed.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return FileState::ABSENT;
+        }
         // A directory does not open as a file.
         const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
