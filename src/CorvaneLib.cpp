@@ -63,7 +63,7 @@ MachineAnswers ask_everything(LibraryPlatform& source) {
     read_dock_signals(source, answers.dock);      // silent
     answers.hardware.reset(get_hardware_info());  // silent
     if (answers.cpu) {
-        for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
+        for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.view());
         std::sort(answers.flags.begin(), answers.flags.end());
     }
     answers.texts = capture.texts();
