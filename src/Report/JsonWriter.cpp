@@ -34,16 +34,22 @@ const char* short_escape(unsigned char c) {
 
 bool needs_unicode_escape(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// How many bytes at the start of `text` stand in a JSON string as they are:
-// printable ASCII other than the quote and the backslash. A file's text is
-// mostly such runs, taken whole rather than a character at a time.
+// Which bytes stand in a JSON string as they are: printable ASCII other
+// than the quote and the backslash.
+struct PlainBytes {
+    bool plain[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+    }
+};
+constexpr PlainBytes PLAIN;
+
+// How many bytes at the start of `text` stand in a JSON string as they are.
+// A file's text is mostly such runs, taken whole rather than a character at
+// a time.
 std::size_t plain_prefix(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
-        ++i;
-    }
+    while (i < text.size() && PLAIN.plain[static_cast<unsigned char>(text[i])]) ++i;
     return i;
 }
 
