@@ -10,6 +10,7 @@
 #include "hardware/Controllers.h"
 #include "hardware/Hardware.h"
 #include "platform/LibraryPlatform.h"
+#include "system/FileReader.h"
 #include "system/WineCheck.h"
 #include "report/MachineReport.h"
 
@@ -27,46 +28,30 @@ const char* const NO_PLATFORM = "Failed to get platform utilities!\n";
 // never destroyed (see IPlatformUtilities::GetInstance).
 std::atomic<IPlatformUtilities*> platform_for_queries{nullptr};
 
-// Hands a record to the host as a new object the host owns. A record that
-// the library's own platform made in this call is held by nobody else, so
-// its strings and set are moved into that object rather than copied; a
-// host's own platform class may keep the records it returns, which are
-// copied.
+// Its source (LibraryPlatform.h), chosen with it, once.
+std::atomic<LibraryPlatform*> source_for_queries{nullptr};
+
+// Hands a record to the host as a new object the host owns: moved out of
+// a record made in this call for the caller alone (the library's own
+// platform objects' records), copied where the platform object may keep
+// it (a host's own class).
 template <typename Record>
-Record* hand_to_caller(const IPlatformUtilities& platform, std::shared_ptr<Record> record) {
+Record* hand_to_caller(const LibraryPlatform& source, std::shared_ptr<Record> record) {
     if (!record) return nullptr;
-    if (is_library_platform(platform) && record.use_count() == 1) {
-        return new Record(std::move(*record));
-    }
+    if (source.records_are_new()) return new Record(std::move(*record));
     return new Record(*record);
 }
 
-// Where the library's own platform object reads the Linux machine's files;
-// null for a host's own class, and on Windows itself.
-const std::string* own_linux_root(const IPlatformUtilities& platform) {
-    LibraryPlatform* own = library_part(platform);
-    return own != nullptr ? own->linux_root() : nullptr;
-}
-
-// What the machine report says of where `platform`'s answers came from.
-MachineSource source_of(const IPlatformUtilities& platform) {
-    MachineSource source;
-    if (LibraryPlatform* own = library_part(platform)) {
-        const std::string* root = own->linux_root();
-        source.linux_files = root != nullptr;
-        source.root = root != nullptr ? *root : "";
-        source.answered_by = own->answered_by();
-        source.replayed_kernel_release = own->replayed_kernel_release();
-    } else {
-        source.root = WineCheck::files_root();
-        source.answered_by = answered_by_root(WineCheck::linux_files_root());
-    }
-    return source;
+// What the machine report says of where `source`'s answers came from.
+MachineSource source_of(const LibraryPlatform& source) {
+    MachineSource described;
+    source.describe(described);
+    return described;
 }
 
 // Every answer of the queries above, once, with their console texts kept out
 // of the console, for the machine report.
-MachineAnswers ask_everything(IPlatformUtilities& platform) {
+MachineAnswers ask_everything(LibraryPlatform& source) {
     MachineAnswers answers;
     Console::Capture capture;
     answers.is_linux = get_is_linux();
@@ -76,11 +61,11 @@ MachineAnswers ask_everything(IPlatformUtilities& platform) {
     answers.battery.reset(get_battery_status());
     answers.cpu.reset(get_cpu_info());
     answers.os.reset(get_os_version());
-    read_dock_signals(platform, answers.dock);  // silent
+    read_dock_signals(source, answers.dock);      // silent
     answers.hardware.reset(get_hardware_info());  // silent
     answers.controllers.reset(get_controllers());  // silent
     if (answers.cpu) {
-        for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.c_str());
+        for (const FString& flag : answers.cpu->flags) answers.flags.push_back(flag.view());
         std::sort(answers.flags.begin(), answers.flags.end());
     }
     answers.texts = capture.texts();
@@ -93,6 +78,8 @@ MachineAnswers ask_everything(IPlatformUtilities& platform) {
 IPlatformUtilities* initialised_platform() {
     return platform_for_queries.load(std::memory_order_acquire);
 }
+
+LibraryPlatform* initialised_source() { return source_for_queries.load(std::memory_order_acquire); }
 
 bool library_initialised() { return initialised_platform() != nullptr; }
 
@@ -109,6 +96,9 @@ bool CV_Init() {
     // symbol glibc 2.34 renewed: the library keeps to glibc 2.17.)
     static const bool set_up = [] {
         PlatformUtilities = IPlatformUtilities::GetInstance();
+        // Where the queries' facts come from, chosen here once: the queries
+        // never ask which object it is.
+        source_for_queries.store(&source_for(*PlatformUtilities), std::memory_order_release);
         platform_for_queries.store(PlatformUtilities.get(), std::memory_order_release);
         return true;
     }();
@@ -149,7 +139,7 @@ FCPUInfo* get_cpu_info() {
         Console::out(NO_PLATFORM);
         return nullptr;
     }
-    return hand_to_caller(*platform, platform->get_cpu_info());
+    return hand_to_caller(*initialised_source(), platform->get_cpu_info());
 }
 
 bool get_cpu_summary(CpuInfoReader::Summary& summary) {
@@ -158,7 +148,7 @@ bool get_cpu_summary(CpuInfoReader::Summary& summary) {
         Console::out(NO_PLATFORM);
         return false;
     }
-    if (const std::string* root = own_linux_root(*platform)) {
+    if (const std::string* root = initialised_source()->linux_root()) {
         CpuInfoReader::read_summary(*root, summary);
         return true;
     }
@@ -180,7 +170,7 @@ bool get_cpu_has_flag(const char* flag) {
     }
     // As FString(flag) holds it: up to its terminator.
     const std::string_view wanted(flag);
-    if (const std::string* root = own_linux_root(*platform)) {
+    if (const std::string* root = initialised_source()->linux_root()) {
         return CpuInfoReader::read_has_flag(*root, wanted);
     }
     std::shared_ptr<FCPUInfo> record = platform->get_cpu_info();
@@ -193,7 +183,7 @@ FDevice* get_device_info() {
         Console::out(NO_PLATFORM);
         return nullptr;
     }
-    return hand_to_caller(*platform, platform->get_device());
+    return hand_to_caller(*initialised_source(), platform->get_device());
 }
 
 FOSVerInfo* get_os_version() {
@@ -202,7 +192,7 @@ FOSVerInfo* get_os_version() {
         Console::out(NO_PLATFORM);
         return nullptr;
     }
-    return hand_to_caller(*platform, platform->get_os_version());
+    return hand_to_caller(*initialised_source(), platform->get_os_version());
 }
 
 FBattery* get_battery_status() {
@@ -211,14 +201,14 @@ FBattery* get_battery_status() {
         Console::out(NO_PLATFORM);
         return nullptr;
     }
-    return hand_to_caller(*platform, platform->get_battery_status());
+    return hand_to_caller(*initialised_source(), platform->get_battery_status());
 }
 
 FDockSignals* get_dock_signals() {
     IPlatformUtilities* platform = initialised_platform();
     if (platform == nullptr) return nullptr;  // silent, unlike the other queries
     auto signals = std::make_unique<FDockSignals>();
-    read_dock_signals(*platform, *signals);
+    read_dock_signals(*initialised_source(), *signals);
     return signals.release();
 }
 
@@ -226,7 +216,7 @@ FHardware* get_hardware_info() {
     IPlatformUtilities* platform = initialised_platform();
     if (platform == nullptr) return nullptr;  // silent, as get_dock_signals()
     auto record = std::make_unique<FHardware>();
-    Hardware::read(*platform, *record);
+    Hardware::read(*initialised_source(), *record);
     return record.release();
 }
 
@@ -234,7 +224,7 @@ FControllers* get_controllers() {
     IPlatformUtilities* platform = initialised_platform();
     if (platform == nullptr) return nullptr;  // silent, as get_hardware_info()
     auto record = std::make_unique<FControllers>();
-    Controllers::read(*platform, *record);
+    Controllers::read(*initialised_source(), *record);
     return record.release();
 }
 
@@ -243,7 +233,12 @@ FString get_machine_report() {
     // writes to the console.
     IPlatformUtilities* platform = initialised_platform();
     if (platform == nullptr) return FString();
-    return FString(MachineReport::build(ask_everything(*platform), source_of(*platform)));
+    // One reading of the machine for every answer and every file the report
+    // shows: each file opened once, each directory listed once, and the
+    // files shown the very bytes the answers were read from.
+    ReadOnce once;
+    LibraryPlatform& source = *initialised_source();
+    return FString(MachineReport::build(ask_everything(source), source_of(source)));
 }
 
 }  // namespace CorvaneLib

@@ -16,8 +16,26 @@
 
 namespace CorvaneLib {
 
+void read_dock_signals(LibraryPlatform& source, FDockSignals& signals) {
+    Hardware::read_signals(source, signals);
+}
+
+// A host's class answers each criterion but charging by its own query, in
+// order.
+DockFacts HostPlatform::dock_answers(Hardware::Machine& machine) {
+    DockFacts answers;
+    answers.charging = machine.charging;
+    for (const DockCriterion& criterion : DOCK_CRITERIA) {
+        if (criterion.criterion != EDockCriterion::CHARGING) {
+            Hardware::ask(platform_, criterion.criterion, answers);
+        }
+    }
+    return answers;
+}
+
 void read_dock_signals(IPlatformUtilities& platform, FDockSignals& signals) {
-    Hardware::read_signals(platform, signals);
+    HostPlatform host(platform);
+    Hardware::read_signals(host, signals);
 }
 
 namespace {
@@ -60,7 +78,6 @@ void ask_query(EDockCriterion criterion, DockFacts& facts, void* platform) {
 
 // The answers of one reading of the machine, made at the first criterion.
 struct OneReading {
-    IPlatformUtilities* platform;
     Hardware::Machine* machine;
     bool read = false;
     DockFacts answers;
@@ -69,7 +86,7 @@ struct OneReading {
 void answer_from_reading(EDockCriterion, DockFacts& facts, void* context) {
     OneReading& reading = *static_cast<OneReading*>(context);
     if (!reading.read) {
-        reading.answers = Hardware::own_answers(*reading.platform, *reading.machine);
+        reading.answers = reading.machine->source->dock_answers(*reading.machine);
         reading.read = true;
     }
     facts = reading.answers;
@@ -81,9 +98,9 @@ bool IPlatformUtilities::is_docked() {
     return judge_docked(device.get(), ask_query, this);
 }
 
-bool read_is_docked(IPlatformUtilities& platform) {
-    Hardware::Machine machine = Hardware::ask_device(platform);
-    OneReading reading = {&platform, &machine};
+bool read_is_docked(LibraryPlatform& source) {
+    Hardware::Machine machine = Hardware::ask_device(source);
+    OneReading reading = {&machine, false, {}};
     return judge_docked(machine.device.get(), answer_from_reading, &reading);
 }
 

@@ -19,9 +19,9 @@ std::int64_t steady_milliseconds() {
 }
 
 bool read_signals(FDockSignals& signals) {
-    IPlatformUtilities* platform = initialised_platform();
-    if (platform == nullptr) return false;
-    read_dock_signals(*platform, signals);
+    LibraryPlatform* source = initialised_source();
+    if (source == nullptr) return false;
+    read_dock_signals(*source, signals);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "hardware/Hardware.h"
+#include "platform/LibraryPlatform.h"
 #include "input/PadFamilies.h"
 
 namespace CorvaneLib {
@@ -92,11 +93,11 @@ void judge(const std::vector<InputDevice>& devices, const HandheldModel* row,
     }
 }
 
-void read(IPlatformUtilities& platform, FControllers& record) {
+void read(LibraryPlatform& source, FControllers& record) {
     Console::Silence silence;
-    Hardware::Machine machine = Hardware::ask_device(platform);
-    Hardware::read_firmware(platform, machine);
-    Hardware::read_inputs(platform, machine);
+    Hardware::Machine machine = Hardware::ask_device(source);
+    Hardware::read_firmware(machine);
+    Hardware::read_inputs(machine);
     const HandheldModel* row = Hardware::row_of(machine.device.get(), machine.facts.firmware);
     judge(machine.facts.inputs, row, record);
 }

@@ -10,6 +10,8 @@
 namespace CorvaneLib {
 
 // The controllers record's rules, the same on every system.
+class LibraryPlatform;
+
 namespace Controllers {
 
 // The physical game controllers of `devices` (in the system's order) on a
@@ -24,10 +26,10 @@ namespace Controllers {
 // listed, else the built-in one, else NONE.
 void judge(const std::vector<InputDevice>& devices, const HandheldModel* row, FControllers& record);
 
-// The record from `platform`, silently: the device judged as the hardware
+// The record from `source`, silently: the device judged as the hardware
 // record judges it (for the row), the firmware's names, and the input
 // devices alone.
-void read(IPlatformUtilities& platform, FControllers& record);
+void read(LibraryPlatform& source, FControllers& record);
 
 }  // namespace Controllers
 

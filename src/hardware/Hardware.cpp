@@ -3,9 +3,8 @@
 #include "Console.h"
 #include "device/DeviceJudgement.h"
 #include "platform/LibraryPlatform.h"
+#include "hardware/HardwareReader.h"
 #include "input/InputDevicesReader.h"
-#include "Platform/LinuxUtilities.h"
-#include "system/WineCheck.h"
 
 namespace CorvaneLib {
 
@@ -159,84 +158,55 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
 }
 
 namespace {
-// Where a host's own class has the Linux machine's files read: wherever the
-// public Linux classes read them; null on Windows.
-const char* host_linux_root(IPlatformUtilities& platform) {
-    const char* root = WineCheck::linux_files_root();
-    if (root != nullptr && (*root == '\0' || dynamic_cast<LinuxUtilities*>(&platform) != nullptr)) {
-        return root;
-    }
-    return nullptr;
+std::shared_ptr<FCPUInfo> cpu_of_machine(void* machine) {
+    return static_cast<Machine*>(machine)->source->cpu_for_detection();
+}
+FirmwareVendor vendor_of_machine(void* context) {
+    Machine& machine = *static_cast<Machine*>(context);
+    read_firmware(machine);
+    return machine.facts.firmware.vendor;
+}
+FirmwareStrings firmware_of_machine(void* context) {
+    Machine& machine = *static_cast<Machine*>(context);
+    read_firmware(machine);
+    return machine.facts.firmware;
 }
 }  // namespace
 
-namespace {
-// What detection asks of the library's own object in a query: the processor
-// as detection needs it, and the maker from the query's one reading of the
-// firmware's names.
-struct QuerySource {
-    IPlatformUtilities* platform;
-    Machine* machine;
-};
-std::shared_ptr<FCPUInfo> cpu_of_own(void* context) {
-    return static_cast<QuerySource*>(context)->machine->own->cpu_for_detection();
+DetectionSource detection_of(Machine& machine) {
+    return {cpu_of_machine, vendor_of_machine, firmware_of_machine, &machine};
 }
-FirmwareVendor vendor_of_query(void* context) {
-    QuerySource& query = *static_cast<QuerySource*>(context);
-    read_firmware(*query.platform, *query.machine);
-    return query.machine->facts.firmware.vendor;
-}
-FirmwareStrings firmware_of_query(void* context) {
-    QuerySource& query = *static_cast<QuerySource*>(context);
-    read_firmware(*query.platform, *query.machine);
-    return query.machine->facts.firmware;
-}
-}  // namespace
 
-Machine ask_device(IPlatformUtilities& platform) {
+Machine ask_device(LibraryPlatform& source) {
     Machine machine;
-    machine.own = library_part(platform);
+    machine.source = &source;
+    IPlatformUtilities& platform = source.platform();
     machine.battery = platform.get_battery_status();
     const EPlatform system = platform.is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
-    // A host's class is asked as detect_steam_deck() asks it.
-    QuerySource query = {&platform, &machine};
-    const DetectionSource own = {cpu_of_own, vendor_of_query, firmware_of_query, &query};
-    machine.device = judge_device(platform, system, machine.battery.get(),
-                                  machine.own != nullptr ? own : queries_of(platform));
+    machine.device =
+        judge_device(platform, system, machine.battery.get(), source.detection(machine));
     machine.charging = charging_on(machine.battery.get());
     return machine;
 }
 
-void read_firmware(IPlatformUtilities& platform, Machine& machine) {
+void read_firmware(Machine& machine) {
     if (machine.firmware_read) return;
     machine.firmware_read = true;
-    if (machine.own != nullptr) {
-        machine.facts.firmware = machine.own->firmware_strings();
-    } else if (const char* root = host_linux_root(platform)) {
-        machine.facts.firmware = HardwareReader::read_firmware(root);
-    }
+    machine.facts.firmware = machine.source->firmware_strings();
 }
 
-void read_devices(IPlatformUtilities& platform, Machine& machine, bool with_panel) {
+void read_devices(Machine& machine, bool with_panel) {
     if (machine.devices_read) return;
     machine.devices_read = true;
-    if (machine.own != nullptr) {
-        machine.own->read_devices(machine.facts, with_panel);
-    } else if (const char* root = host_linux_root(platform)) {
-        HardwareReader::read_devices(root, machine.facts, with_panel);
-    }
+    machine.source->read_devices(machine.facts, with_panel);
 }
 
-void read_inputs(IPlatformUtilities& platform, Machine& machine) {
+void read_inputs(Machine& machine) {
     if (machine.devices_read) return;
-    if (machine.own != nullptr) {
-        if (const std::string* root = machine.own->linux_root()) {
-            HardwareReader::read_inputs(*root, machine.facts);
-        } else {
-            read_devices(platform, machine);  // Windows' own calls
-        }
-    } else if (const char* root = host_linux_root(platform)) {
-        HardwareReader::read_inputs(root, machine.facts);
+    if (const std::string* root = machine.source->linux_root()) {
+        HardwareReader::read_inputs(*root, machine.facts);
+    } else {
+        read_devices(machine);  // Windows' own calls, or a host's class
     }
 }
 
@@ -263,56 +233,50 @@ void ask(IPlatformUtilities& platform, EDockCriterion criterion, DockFacts& fact
     }
 }
 
-DockFacts own_answers(IPlatformUtilities& platform, Machine& machine) {
+DockFacts answers_from_facts(Machine& machine) {
+    // The library's own object answers each query from these very files.
+    read_devices(machine);
     DockFacts answers;
     answers.charging = machine.charging;
-    // The library's own object answers each query from these very files.
-    if (machine.own != nullptr) {
-        read_devices(platform, machine);
-        answers.external_connected = machine.facts.displays.external_connected;
-        answers.external_shown = machine.facts.displays.external_shown;
-        answers.keyboard = machine.facts.own_rules.keyboard;
-        answers.mouse = machine.facts.own_rules.mouse;
-        answers.controller = machine.facts.own_rules.controller;
-        return answers;
-    }
-    for (const DockCriterion& criterion : DOCK_CRITERIA) {
-        if (criterion.criterion != EDockCriterion::CHARGING) ask(platform, criterion.criterion, answers);
-    }
+    answers.external_connected = machine.facts.displays.external_connected;
+    answers.external_shown = machine.facts.displays.external_shown;
+    answers.keyboard = machine.facts.own_rules.keyboard;
+    answers.mouse = machine.facts.own_rules.mouse;
+    answers.controller = machine.facts.own_rules.controller;
     return answers;
 }
 
-void read(IPlatformUtilities& platform, FHardware& record) {
+void read(LibraryPlatform& source, FHardware& record) {
     Console::Silence silence;
-    Machine machine = ask_device(platform);
-    read_firmware(platform, machine);
-    read_devices(platform, machine, true);
+    Machine machine = ask_device(source);
+    read_firmware(machine);
+    read_devices(machine, true);
     judge(machine.device.get(), machine.charging, machine.facts, record);
     if (machine.device && machine.device->device == EDevice::STEAM_DECK) {
         // The one dock judgement of a Steam Deck: get_is_docked()'s.
         bool holds[DOCK_CRITERION_COUNT] = {};
-        dock_criteria(own_answers(platform, machine), holds);
+        dock_criteria(source.dock_answers(machine), holds);
         record.docked = dock_score(holds) >= DOCK_THRESHOLD;
     }
 }
 
-void read_signals(IPlatformUtilities& platform, FDockSignals& signals) {
+void read_signals(LibraryPlatform& source, FDockSignals& signals) {
     Console::Silence silence;
-    Machine machine = ask_device(platform);
+    Machine machine = ask_device(source);
     signals.is_steam_deck = machine.device && machine.device->device == EDevice::STEAM_DECK;
     // Any other handheld of the table is judged as its record is. A host's
     // own class answers the criteria with its own queries, as ever.
-    if (!signals.is_steam_deck && machine.own != nullptr) {
-        read_firmware(platform, machine);
+    if (!signals.is_steam_deck && !machine.source->dock_from_queries()) {
+        read_firmware(machine);
         if (const HandheldModel* row = row_of(machine.device.get(), machine.facts.firmware)) {
-            read_devices(platform, machine);
+            read_devices(machine);
             const Inputs inputs = judge_inputs(machine.facts.inputs, row);
             fill_dock_signals(dock_facts(machine.charging, machine.facts, inputs), signals);
             signals.docked = signals.score >= DOCK_THRESHOLD;
             return;
         }
     }
-    fill_dock_signals(own_answers(platform, machine), signals);
+    fill_dock_signals(source.dock_answers(machine), signals);
     signals.docked = signals.is_steam_deck && signals.score >= DOCK_THRESHOLD;
 }
 

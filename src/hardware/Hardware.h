@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "device/DeviceJudgement.h"
 #include "dock/DockCriteria.h"
 #include "FDevice.h"
 #include "FDockSignals.h"
@@ -34,8 +35,8 @@ bool is_built_in(const std::vector<InputDevice>& devices, std::size_t index,
 
 // A device on USB with the row's ids is built in, its keyboard and mouse
 // interfaces too; of ids that external pads share, only the first device
-// with them (devices software made left out). The external ones are the others on USB or Bluetooth, neither
-// made by software nor a handheld daemon's virtual pad (nor, off a Deck, the Deck's
+// with them (devices software made left out). The external ones are the others on USB or Bluetooth,
+// neither made by software nor a handheld daemon's virtual pad (nor, off a Deck, the Deck's
 // controller ids, which InputPlumber's emulated Deck pad has). Without a row nothing is built in.
 Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel* row);
 
@@ -62,9 +63,8 @@ void judge(const FDevice* device, bool charging, const HardwareFacts& facts, FHa
 // What one query knows of the machine: each of the platform object's
 // answers asked once, each file read once.
 struct Machine {
-    // Where the facts come from, chosen once: the library's own object
-    // (which reads them as its queries do), or null for a host's own class.
-    LibraryPlatform* own = nullptr;
+    // Where the facts come from, chosen once for the platform object.
+    LibraryPlatform* source = nullptr;
     std::shared_ptr<FBattery> battery;
     std::shared_ptr<FDevice> device;  // get_device()'s judgement on `battery`
     bool charging = false;            // is_charging()'s on `battery`
@@ -73,40 +73,40 @@ struct Machine {
     bool devices_read = false;
 };
 
-// Asks `platform` for its battery and judges the device on it, as
+// Asks `source`'s platform for its battery and judges the device on it, as
 // get_device() and is_charging() would. Prints what get_device() prints.
-Machine ask_device(IPlatformUtilities& platform);
+Machine ask_device(LibraryPlatform& source);
 
 // The firmware's names, and the other facts, into `machine`, each the first
-// time only: from the library's own object as it reads them; for a host's
-// own class, the Linux machine's files wherever the public Linux classes
-// read them, and none on Windows. Print nothing.
-// The built-in panel is read only `with_panel` (the record's; the dock
-// looks at the connectors alone).
-void read_firmware(IPlatformUtilities& platform, Machine& machine);
-void read_devices(IPlatformUtilities& platform, Machine& machine, bool with_panel = false);
+// time only, from its source. Print nothing. The built-in panel is read
+// only `with_panel` (the record's; the dock looks at the connectors alone).
+void read_firmware(Machine& machine);
+void read_devices(Machine& machine, bool with_panel = false);
 // The input devices alone (facts.inputs), where Linux's files tell them;
-// on Windows read_devices()'s reading. Prints nothing.
-void read_inputs(IPlatformUtilities& platform, Machine& machine);
+// otherwise read_devices()'s reading. Prints nothing.
+void read_inputs(Machine& machine);
 
-// The criteria as the platform object's own queries answer them (on a
-// Steam Deck, get_is_docked()'s): the library's own object answers from
-// `machine`'s facts; any other object is asked each query but charging, in
-// order.
-DockFacts own_answers(IPlatformUtilities& platform, Machine& machine);
+// Detection in the query reading `machine`, for the library's own objects:
+// the processor as detection needs it, the maker and names from the query's
+// one reading of the firmware (LibraryPlatform::detection).
+DetectionSource detection_of(Machine& machine);
+
+// The dock criteria as the library's own objects answer their queries, from
+// `machine`'s facts (LibraryPlatform::dock_answers).
+DockFacts answers_from_facts(Machine& machine);
 
 // Asks `platform` the query that answers `criterion`, into `facts`.
 void ask(IPlatformUtilities& platform, EDockCriterion criterion, DockFacts& facts);
 
-// The whole record from `platform`, silently: its device and charging, the
+// The whole record from `source`, silently: its device and charging, the
 // facts of this system, and on a Steam Deck the platform's dock judgement.
-void read(IPlatformUtilities& platform, FHardware& record);
+void read(LibraryPlatform& source, FHardware& record);
 
-// The dock signals from `platform`, silently: on a machine of the table
-// that is not a Steam Deck, as its record judges it (its own controller and
+// The dock signals from `source`, silently: on a machine of the table that
+// is not a Steam Deck, as its record judges it (its own controller and
 // panel not external, `docked` the record's); else the platform's own
 // answers, docked on a Steam Deck scoring the threshold.
-void read_signals(IPlatformUtilities& platform, FDockSignals& signals);
+void read_signals(LibraryPlatform& source, FDockSignals& signals);
 
 }  // namespace Hardware
 

@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "device/DeviceJudgement.h"
+#include "hardware/Hardware.h"
 #include "battery/BatteryReader.h"
 #include "cpu/CpuInfoReader.h"
 #include "firmware/DmiReader.h"
 #include "display/DrmReader.h"
 #include "input/InputDevicesReader.h"
 #include "os/OsReleaseReader.h"
+#include "report/MachineReport.h"
 
 namespace CorvaneLib {
 
@@ -56,7 +58,8 @@ FirmwareStrings firmware_of(void* platform) {
 std::shared_ptr<FDevice> LinuxPlatform::get_device() {
     // is_linux() first, as the base does.
     const EPlatform system = is_linux() ? EPlatform::LINUX : EPlatform::OTHER;
-    return judge_device(*this, system, get_battery_status().get(), {cpu_of, vendor_of, firmware_of, this});
+    return judge_device(*this, system, get_battery_status().get(),
+                        {cpu_of, vendor_of, firmware_of, this});
 }
 
 std::shared_ptr<FCPUInfo> LinuxPlatform::cpu_for_detection() {
@@ -69,13 +72,20 @@ void LinuxPlatform::read_devices(HardwareFacts& facts, bool with_panel) {
     HardwareReader::read_devices(root_, facts, with_panel);
 }
 
-// A replay stands for the Linux machine it recorded.
-std::string LinuxPlatform::answered_by() const {
-    return replayed_ ? "linux" : answered_by_root(root_.c_str());
+DetectionSource LinuxPlatform::detection(Hardware::Machine& machine) {
+    return Hardware::detection_of(machine);
 }
 
-const std::string* LinuxPlatform::replayed_kernel_release() const {
-    return replayed_ ? &kernel_release_ : nullptr;
+DockFacts LinuxPlatform::dock_answers(Hardware::Machine& machine) {
+    return Hardware::answers_from_facts(machine);
+}
+
+// A replay stands for the Linux machine it recorded, and gives its kernel.
+void LinuxPlatform::describe(MachineSource& source) const {
+    source.linux_files = true;
+    source.root = root_;
+    source.answered_by = replayed_ ? "linux" : answered_by_root(root_.c_str());
+    source.replayed_kernel_release = replayed_ ? &kernel_release_ : nullptr;
 }
 
 }  // namespace CorvaneLib

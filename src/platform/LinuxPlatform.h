@@ -31,12 +31,16 @@ public:
     bool get_mouse_detected() override;
     bool get_external_controller_detected() override;
 
+    IPlatformUtilities& platform() override { return *this; }
     const std::string* linux_root() const override { return &root_; }
+    DetectionSource detection(Hardware::Machine& machine) override;
     std::shared_ptr<FCPUInfo> cpu_for_detection() override;
     FirmwareStrings firmware_strings() override;
     void read_devices(HardwareFacts& facts, bool with_panel) override;
-    std::string answered_by() const override;
-    const std::string* replayed_kernel_release() const override;
+    DockFacts dock_answers(Hardware::Machine& machine) override;
+    // Each record is read anew in each call.
+    bool records_are_new() const override { return true; }
+    void describe(MachineSource& source) const override;
 
 private:
     const std::string root_;

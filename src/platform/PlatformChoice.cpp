@@ -6,13 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "hardware/Hardware.h"
 #include "IPlatformUtilities.h"
 #include "platform/LibraryPlatform.h"
 #include "platform/LinuxPlatform.h"
 #include "system/WineCheck.h"
 #if defined(_WIN32)
-#include "system/win32/Win32System.h"
 #include "platform/WindowsUtilities.h"
+#include "system/win32/Win32System.h"
+#include "report/MachineReport.h"
 #endif
 
 namespace CorvaneLib {
@@ -27,14 +29,27 @@ public:
     NativeWindowsPlatform() : WindowsUtilities(win32_system()) {}
 
     bool is_docked() override { return read_is_docked(*this); }
+    IPlatformUtilities& platform() override { return *this; }
     const std::string* linux_root() const override { return nullptr; }
+    DetectionSource detection(Hardware::Machine& machine) override {
+        return Hardware::detection_of(machine);
+    }
     std::shared_ptr<FCPUInfo> cpu_for_detection() override { return get_cpu_info(); }
     FirmwareStrings firmware_strings() override { return WindowsUtilities::firmware_strings(); }
     void read_devices(HardwareFacts& facts, bool with_panel) override {
         WindowsUtilities::read_devices(facts, with_panel);
     }
-    std::string answered_by() const override { return answered_by_root(nullptr); }
-    const std::string* replayed_kernel_release() const override { return nullptr; }
+    DockFacts dock_answers(Hardware::Machine& machine) override {
+        return Hardware::answers_from_facts(machine);
+    }
+    bool records_are_new() const override { return true; }
+    // No Linux file is read for the answers.
+    void describe(MachineSource& source) const override {
+        source.linux_files = false;
+        source.root.clear();
+        source.answered_by = answered_by_root(nullptr);
+        source.replayed_kernel_release = nullptr;
+    }
 };
 #endif
 
@@ -64,7 +79,8 @@ bool instance_handed_out = false;
 
 bool replay_machine(const std::string& directory, const std::string& kernel_release) {
     if (instance_handed_out || INSTANCE != nullptr) return false;
-    INSTANCE = new std::shared_ptr<IPlatformUtilities>(make<LinuxPlatform>(directory, &kernel_release));
+    INSTANCE =
+        new std::shared_ptr<IPlatformUtilities>(make<LinuxPlatform>(directory, &kernel_release));
     return true;
 }
 
@@ -74,7 +90,8 @@ std::shared_ptr<IPlatformUtilities>& IPlatformUtilities::GetInstance() {
     // for glibc 2.34's pthread_once).
     // A replayed machine's object, when one was made before.
     static std::shared_ptr<IPlatformUtilities>* const made = [] {
-        if (INSTANCE == nullptr) INSTANCE = new std::shared_ptr<IPlatformUtilities>(make_platform());
+        if (INSTANCE == nullptr)
+            INSTANCE = new std::shared_ptr<IPlatformUtilities>(make_platform());
         instance_handed_out = true;
         return INSTANCE;
     }();

@@ -34,6 +34,25 @@ const char* short_escape(unsigned char c) {
 
 bool needs_unicode_escape(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// Which bytes stand in a JSON string as they are: printable ASCII other
+// than the quote and the backslash.
+struct PlainBytes {
+    bool plain[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+    }
+};
+constexpr PlainBytes PLAIN;
+
+// How many bytes at the start of `text` stand in a JSON string as they are.
+// A file's text is mostly such runs, taken whole rather than a character at
+// a time.
+std::size_t plain_prefix(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && PLAIN.plain[static_cast<unsigned char>(text[i])]) ++i;
+    return i;
+}
+
 }  // namespace
 
 std::size_t JsonWriter::sequence_length(std::string_view bytes) {
@@ -67,6 +86,14 @@ std::size_t JsonWriter::sequence_length(std::string_view bytes) {
 
 bool JsonWriter::is_text(std::string_view bytes) {
     while (!bytes.empty()) {
+        // ASCII other than NUL is text, a run at a time.
+        std::size_t ascii = 0;
+        while (ascii < bytes.size() && bytes[ascii] != '\0' &&
+               static_cast<unsigned char>(bytes[ascii]) < 0x80) {
+            ++ascii;
+        }
+        bytes.remove_prefix(ascii);
+        if (bytes.empty()) break;
         const std::size_t length = sequence_length(bytes);
         if (length == 0 || bytes[0] == '\0') return false;
         bytes.remove_prefix(length);
@@ -77,6 +104,12 @@ bool JsonWriter::is_text(std::string_view bytes) {
 std::size_t JsonWriter::string_size(std::string_view text) {
     std::size_t size = 2;  // the quotes
     while (!text.empty()) {
+        const std::size_t plain = plain_prefix(text);
+        if (plain > 0) {
+            size += plain;
+            text.remove_prefix(plain);
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text[0]);
         std::size_t length = sequence_length(text);
         if (length == 0) {
@@ -141,8 +174,7 @@ std::string JsonWriter::unescape_name(std::string_view text) {
 }
 
 std::string JsonWriter::base64(std::string_view bytes) {
-    static const char DIGITS[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
@@ -220,6 +252,12 @@ void JsonWriter::string(std::string_view text) {
     text_.reserve(text_.size() + text.size() + 2);
     text_ += '"';
     while (!text.empty()) {
+        const std::size_t plain = plain_prefix(text);
+        if (plain > 0) {
+            text_.append(text.data(), plain);
+            text.remove_prefix(plain);
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text[0]);
         std::size_t length = sequence_length(text);
         if (length == 0) {

@@ -28,16 +28,17 @@ const ReadFiles REPORT = {REPORT_FILES, 1, nullptr, nullptr, 0, nullptr};
 // the os-release files, the report's own, the power supplies, the display
 // connectors (the built-in panel's with them), the input devices, the
 // firmware's names.
-const ReadFiles* const READERS[] = {&CpuInfoReader::FILES,     &OsReleaseReader::FILES,
-                                    &REPORT,                   &BatteryReader::FILES,
-                                    &DrmReader::FILES,         &PanelReader::FILES,
-                                    &InputDevicesReader::FILES, &DmiReader::FILES};
+const ReadFiles* const READERS[] = {
+    &CpuInfoReader::FILES,      &OsReleaseReader::FILES, &REPORT,
+    &BatteryReader::FILES,      &DrmReader::FILES,       &PanelReader::FILES,
+    &InputDevicesReader::FILES, &DmiReader::FILES};
 
 // The members of the entry `name` that the readers listing `directory` read.
 std::vector<const char*> members_of(const char* directory, const std::string& name) {
     std::vector<const char*> members;
     for (const ReadFiles* reader : READERS) {
-        if (reader->directory == nullptr || std::strcmp(reader->directory, directory) != 0) continue;
+        if (reader->directory == nullptr || std::strcmp(reader->directory, directory) != 0)
+            continue;
         if (reader->looks_at != nullptr && !reader->looks_at(name)) continue;
         for (std::size_t i = 0; i < reader->member_count; ++i) {
             const char* member = reader->members[i];
@@ -82,7 +83,7 @@ public:
     // in it left out.
     void file(const std::string& shown_path, const std::string& real_path) {
         ReportedFile entry{shown_path, FileState::ABSENT, {}};
-        entry.state = MachineFiles::read_file(root_ + real_path, largest_, entry.bytes);
+        entry.state = read(root_ + real_path, entry.bytes);
         entry.link_to_nothing =
             entry.state == FileState::ABSENT && ReportSystem::is_link(root_ + real_path);
         if (entry.link_to_nothing) entry.state = FileState::UNREADABLE;
@@ -101,8 +102,8 @@ public:
         // The entries a reader reads first (a panel's connector among 64
         // render nodes and links), then the others while there is room.
         const bool power_supplies = std::strcmp(path, BatteryReader::FILES.directory) == 0;
-        const std::size_t longest = power_supplies ? MachineFiles::LONGEST_POWER_SUPPLY_NAME
-                                                   : MachineFiles::LONGEST_NAME;
+        const std::size_t longest =
+            power_supplies ? MachineFiles::LONGEST_POWER_SUPPLY_NAME : MachineFiles::LONGEST_NAME;
         std::vector<std::string> names;
         std::vector<const std::string*> others;
         for (const std::string& name : listing.names) {
@@ -134,7 +135,8 @@ public:
         if (power_supplies) {
             shown = Privacy::power_supply_names(names, device_scope, stand_ins_);
         } else {  // a connector's name is read whole: only an address stands in
-            for (const std::string& name : names) shown.push_back(stand_ins_.replace_addresses(name));
+            for (const std::string& name : names)
+                shown.push_back(stand_ins_.replace_addresses(name));
         }
         // In the order shown, so that a stand-in tells nothing of the name.
         std::vector<std::size_t> order(names.size());
@@ -158,12 +160,21 @@ private:
     // compares it.
     bool has_device_scope(const std::string& entry) {
         std::string scope;
-        return MachineFiles::read_file(root_ + entry + "/scope", largest_, scope) == FileState::READ &&
+        return read(root_ + entry + "/scope", scope) == FileState::READ &&
                TextRules::first_line(scope) == "Device";
+    }
+
+    // Reads one file as MachineFiles::read_file() does, with the one reader
+    // the collection keeps (given back with it).
+    FileState read(const std::string& path, std::string& bytes) {
+        const FileState state = reader_.read_at_most(path, largest_);
+        bytes.assign(reader_.text().data(), reader_.text().size());
+        return state;
     }
 
     std::string root_;
     std::size_t largest_;
+    FileReader reader_;
     StandIns stand_ins_;
     MachineFiles result_;
 };

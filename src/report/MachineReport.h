@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Console.h"
@@ -26,7 +27,7 @@ struct MachineAnswers {
     std::unique_ptr<FBattery> battery;
     std::unique_ptr<FCPUInfo> cpu;
     std::unique_ptr<FOSVerInfo> os;
-    std::vector<std::string> flags;  // sorted
+    std::vector<std::string_view> flags;  // sorted: the words of `cpu`
     FDockSignals dock;
     std::unique_ptr<FHardware> hardware;
     std::unique_ptr<FControllers> controllers;

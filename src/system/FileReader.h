@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,12 @@ public:
 
 private:
     friend class DirectoryListing;
+    friend class ReadOnce;
+
+    // Reads `path` as read_file() does (NO_DIRECTORY), from this thread's
+    // ReadOnce when there is one.
+    FileState read_path(const char* path, bool first_line_only, std::size_t largest,
+                        bool with_reason);
 
     // Reads the file that `path` (NUL-terminated) names, relative to the
     // directory `directory` when that is not NO_DIRECTORY (POSIX: a
@@ -98,6 +105,8 @@ private:
     std::size_t size_ = 0;
     std::string path_;
 };
+
+struct OnceListing;
 
 // One directory under a root, open for listing its entries and for reading
 // the files below them ("BAT0/status") relative to it. Entries come in the
@@ -139,9 +148,27 @@ public:
     static FileState names_in(const std::string& path, std::vector<std::string>& names);
 
 private:
+    friend class ReadOnce;
+
+    // Each system's side of the constructor and the calls above (on a
+    // directory opened, not one a ReadOnce listed).
+    void open(std::string_view root, std::string_view name);
+    const char* next_opened();
+    bool read_opened(const char* relative, bool first_line_only, std::size_t largest);
+    bool exists_opened(const char* relative);
+    // Whether anything is at `path`, as exists() tells.
+    static bool exists_at(const char* path);
+
     // Why the directory `path`, which this listing found MISSING, is not
     // there to list: ABSENT, UNREADABLE or NOT_REGULAR.
     FileState why_missing(const std::string& path) const;
+
+    // The listing of this thread's ReadOnce, when there is one (the
+    // directory then not opened here), the next of its names, and the
+    // directory's path and a slash.
+    const OnceListing* once_ = nullptr;
+    std::size_t once_next_ = 0;
+    std::string once_path_;
 
     FileReader& file_;
     State state_ = State::MISSING;
@@ -158,6 +185,48 @@ private:
     std::size_t entries_offset_ = 0;
     // Win32: the directory's path and a slash, to which a member is appended.
     std::string path_;
+};
+
+// What a directory held when a ReadOnce listed it.
+struct OnceListing {
+    DirectoryListing::State state = DirectoryListing::State::MISSING;
+    std::vector<std::string> names;  // in the file system's order
+    bool cut_short = false;
+    FileState missing = FileState::ABSENT;  // why not, when MISSING
+};
+
+// One reading of the machine's files for one answer made of several
+// readers' (the machine report): while it lasts, on its thread, each file
+// is opened once and each directory listed once, whoever reads it, and a
+// later read of the same path is answered from the first one's bytes as a
+// read of them would have answered (its limit, its first line). The
+// answers are then those of one moment of the machine, and cost one open
+// of each of its files. Nested, the outer one stays.
+class ReadOnce {
+public:
+    ReadOnce();
+    ~ReadOnce();
+    ReadOnce(const ReadOnce&) = delete;
+    ReadOnce& operator=(const ReadOnce&) = delete;
+
+private:
+    friend class FileReader;
+    friend class DirectoryListing;
+
+    // A file read whole, up to the largest limit a reader has.
+    struct File {
+        FileState state = FileState::ABSENT;
+        std::string bytes;
+    };
+    static const std::size_t LIMIT = FileReader::WHOLE_FILE_LIMIT;
+
+    const File& file(const std::string& path);
+    const OnceListing& listing(const std::string& path);
+
+    std::map<std::string, File> files_;
+    std::map<std::string, OnceListing> listings_;
+    FileReader reader_;  // what each file is first read with
+    ReadOnce* outer_;
 };
 
 }  // namespace CorvaneLib

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Handhelds.h"
@@ -61,20 +62,32 @@ const LimitCase LIMITS[] = {
     {"WholePageWithoutLineBreak", std::string(PAGE, '7'), 0, true, 0, true},
 };
 
+// On its own, and through one reading of the machine (ReadOnce), whose
+// first read of a file takes the most any reader may and answers each
+// later read as that read would have been answered: read twice there.
 TEST(FileReader, EveryReadStopsAtItsLimit) {
     for (const LimitCase& c : LIMITS) {
-        SCOPED_TRACE(c.name);
-        TempDir root;
-        const std::string path = sparse(root, "file", c.head, c.size == 0 ? c.head.size() : c.size);
-        FileReader reader;
-        ASSERT_EQ(reader.read(path, c.first_line_only, c.largest), c.read);
-        if (!c.read) {
-            EXPECT_EQ(reader.text(), "");
-            continue;
+        for (const bool through_once : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (through_once ? ", once" : ""));
+            TempDir root;
+            const std::string path =
+                sparse(root, "file", c.head, c.size == 0 ? c.head.size() : c.size);
+            std::unique_ptr<ReadOnce> once;
+            if (through_once) once = std::make_unique<ReadOnce>();
+            for (int round = 0; round < (through_once ? 2 : 1); ++round) {
+                FileReader reader;
+                ASSERT_EQ(reader.read(path, c.first_line_only, c.largest), c.read);
+                if (!c.read) {
+                    EXPECT_EQ(reader.text(), "");
+                    continue;
+                }
+                const std::size_t limit = c.largest != 0      ? c.largest
+                                          : c.first_line_only ? PAGE
+                                                              : FEW_MIB;
+                EXPECT_LE(reader.text().size(), limit);
+                EXPECT_EQ(reader.text().substr(0, c.head.size()), c.head);
+            }
         }
-        const std::size_t limit = c.largest != 0 ? c.largest : c.first_line_only ? PAGE : FEW_MIB;
-        EXPECT_LE(reader.text().size(), limit);
-        EXPECT_EQ(reader.text().substr(0, c.head.size()), c.head);
     }
 }
 

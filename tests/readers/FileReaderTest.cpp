@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "TempDir.h"
 
 using CorvaneLib::FileReader;
+using CorvaneLib::ReadOnce;
 
 namespace {
 
@@ -130,16 +132,21 @@ const Unreadable UNREADABLE[] = {
      }},
 };
 
+// On its own and through one reading of the machine (ReadOnce) alike.
 TEST(FileReader, WhatCannotBeReadIsNeverReadNorEmptyText) {
     for (const Unreadable& c : UNREADABLE) {
-        for (const bool first_line_only : {false, true}) {
+        for (const int way : {0, 1, 2}) {
+            const bool first_line_only = way == 1;
+            std::unique_ptr<ReadOnce> once;
+            if (way == 2) once = std::make_unique<ReadOnce>();
             TempDir root;
             int writer = -1;
             const std::string path = c.make(root, writer);
             FileReader reader;
             ASSERT_TRUE(reader.read(root.write("good", "42\n")));
             EXPECT_FALSE(reader.read(path, first_line_only))
-                << c.name << (first_line_only ? ", first line" : ", whole file");
+                << c.name << (first_line_only ? ", first line" : ", whole file")
+                << (once ? ", once" : "");
             EXPECT_TRUE(reader.text().empty())
                 << c.name << ": " << reader.text().size() << " bytes";
             if (writer >= 0) {
@@ -160,7 +167,8 @@ using CorvaneLib::DirectoryListing;
 
 // The listing under the readers of directories (power supplies, display
 // connectors): what is there decides its state; entries come without "."
-// and ".."; members are read relative to the directory, through links.
+// and ".."; members are read relative to the directory, through links. The
+// same through one reading of the machine (ReadOnce), listed a second time.
 TEST(DirectoryListing, StateEntriesAndMembersUnderARoot) {
     TempDir root;
     root.write("sys/class/power_supply/BAT0/capacity", "87\n");
@@ -169,37 +177,87 @@ TEST(DirectoryListing, StateEntriesAndMembersUnderARoot) {
     root.write("sys/class/a-file", "x\n");
     root.make_dir("sys/class/empty");
 
+    for (const bool through_once : {false, true}) {
+        std::unique_ptr<ReadOnce> once;
+        if (through_once) once = std::make_unique<ReadOnce>();
+        for (int round = 0; round < (through_once ? 2 : 1); ++round) {
+            SCOPED_TRACE(through_once ? (round == 0 ? "once, first" : "once, again")
+                                      : "on its own");
+            FileReader file;
+            {
+                DirectoryListing listing(file, root.path(), "/sys/class/power_supply");
+                ASSERT_EQ(listing.state(), DirectoryListing::State::LISTED);
+                std::set<std::string> names;
+                while (const char* name = listing.next()) names.insert(name);
+                EXPECT_EQ(names, (std::set<std::string>{"AC", "BAT0", "hidpp"}));
+                EXPECT_FALSE(listing.cut_short());
+                EXPECT_EQ(listing.next(), nullptr);  // the end stays the end
+
+                ASSERT_TRUE(listing.read("BAT0/capacity", true));
+                EXPECT_EQ(file.text(), "87\n");
+                EXPECT_FALSE(listing.read("BAT0/status", true));
+                EXPECT_EQ(file.text(), "");
+                EXPECT_TRUE(listing.exists("BAT0"));
+                EXPECT_FALSE(listing.exists("hidpp"));  // a dangling link is nothing
+                EXPECT_FALSE(listing.exists("BAT1"));
+            }
+            {
+                DirectoryListing empty(file, root.path(), "/sys/class/empty");
+                EXPECT_EQ(empty.state(), DirectoryListing::State::LISTED);
+                EXPECT_EQ(empty.next(), nullptr);
+                EXPECT_FALSE(empty.cut_short());
+            }
+            for (const char* name : {"/sys/class/missing", "/sys/class/a-file"}) {
+                DirectoryListing listing(file, root.path(), name);
+                EXPECT_EQ(listing.state(), DirectoryListing::State::MISSING) << name;
+                EXPECT_EQ(listing.next(), nullptr) << name;
+                EXPECT_FALSE(listing.read("anything", false)) << name;
+                EXPECT_FALSE(listing.exists("anything")) << name;
+                std::vector<std::string> names;
+                EXPECT_EQ(DirectoryListing::names_in(root.path() + name, names),
+                          name == std::string("/sys/class/a-file")
+                              ? CorvaneLib::FileState::NOT_REGULAR
+                              : CorvaneLib::FileState::ABSENT)
+                    << name;
+            }
+        }
+    }
+}
+
+// One reading of the machine is one moment of it: a file or directory
+// changed while it lasts is answered as first read (and opened no more),
+// as it is now once it has ended.
+TEST(ReadOnce, AnswersAsFirstReadWhileItLasts) {
+    TempDir root;
+    const std::string status = root.write("sys/class/drm/card1-DP-1/status", "connected\n");
+    const std::string devices =
+        root.write("proc/bus/input/devices", "I: Bus=0003\n\nI: Bus=0005\n");
     FileReader file;
     {
-        DirectoryListing listing(file, root.path(), "/sys/class/power_supply");
-        ASSERT_EQ(listing.state(), DirectoryListing::State::LISTED);
-        std::set<std::string> names;
-        while (const char* name = listing.next()) names.insert(name);
-        EXPECT_EQ(names, (std::set<std::string>{"AC", "BAT0", "hidpp"}));
-        EXPECT_FALSE(listing.cut_short());
-        EXPECT_EQ(listing.next(), nullptr);  // the end stays the end
-
-        ASSERT_TRUE(listing.read("BAT0/capacity", true));
-        EXPECT_EQ(file.text(), "87\n");
-        EXPECT_FALSE(listing.read("BAT0/status", true));
-        EXPECT_EQ(file.text(), "");
-        EXPECT_TRUE(listing.exists("BAT0"));
-        EXPECT_FALSE(listing.exists("hidpp"));  // a dangling link is nothing
-        EXPECT_FALSE(listing.exists("BAT1"));
+        ReadOnce once;
+        ASSERT_TRUE(file.read(devices));
+        {
+            DirectoryListing listing(file, root.path(), "/sys/class/drm");
+            ASSERT_TRUE(listing.read("card1-DP-1/status", true));
+            EXPECT_EQ(file.text(), "connected\n");
+        }
+        root.write("sys/class/drm/card1-DP-1/status", "disconnected\n");
+        root.write("sys/class/drm/card1-HDMI-A-1/status", "connected\n");
+        root.write("proc/bus/input/devices", "");
+        ASSERT_TRUE(file.read(status, true));
+        EXPECT_EQ(file.text(), "connected\n");
+        ASSERT_TRUE(file.read(devices, true));  // its first line, as a read of those bytes
+        EXPECT_EQ(file.text().substr(0, file.text().find('\n')), "I: Bus=0003");
+        std::vector<std::string> names;
+        ASSERT_EQ(DirectoryListing::names_in(root.path() + "/sys/class/drm", names),
+                  CorvaneLib::FileState::READ);
+        EXPECT_EQ(names, std::vector<std::string>{"card1-DP-1"});
     }
-    {
-        DirectoryListing empty(file, root.path(), "/sys/class/empty");
-        EXPECT_EQ(empty.state(), DirectoryListing::State::LISTED);
-        EXPECT_EQ(empty.next(), nullptr);
-        EXPECT_FALSE(empty.cut_short());
-    }
-    for (const char* name : {"/sys/class/missing", "/sys/class/a-file"}) {
-        DirectoryListing listing(file, root.path(), name);
-        EXPECT_EQ(listing.state(), DirectoryListing::State::MISSING) << name;
-        EXPECT_EQ(listing.next(), nullptr) << name;
-        EXPECT_FALSE(listing.read("anything", false)) << name;
-        EXPECT_FALSE(listing.exists("anything")) << name;
-    }
+    ASSERT_TRUE(file.read(status, true));
+    EXPECT_EQ(file.text(), "disconnected\n");
+    std::vector<std::string> names;
+    DirectoryListing::names_in(root.path() + "/sys/class/drm", names);
+    EXPECT_EQ(names.size(), 2u);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(WineBenchmark, EveryQueryBesideItsBareReads) {
     for (const std::string& line : lines_of(result.out)) {
         if (line.rfind("cv_", 0) == 0) ++rows;
     }
-    EXPECT_EQ(rows, 7) << result.out;
+    EXPECT_EQ(rows, 9) << result.out;
 }
 
 }  // namespace

@@ -152,6 +152,76 @@ void bare_dock() {
     bare_input();
 }
 
+// The firmware's names, as the hardware record and the report read them.
+const wchar_t* const DMI_FILES[] = {L"sys_vendor", L"product_name",    L"board_vendor",
+                                    L"board_name", L"product_version", L"bios_date"};
+
+void bare_dmi() {
+    for (const wchar_t* name : DMI_FILES) bare_read(ROOT + L"/sys/class/dmi/id/" + name);
+}
+
+bool is_panel(const std::wstring& name) {
+    return name.find(L"-eDP-") != std::wstring::npos ||
+           name.find(L"-LVDS-") != std::wstring::npos || name.find(L"-DSI-") != std::wstring::npos;
+}
+
+// The floor of the hardware record: each distinct file once (the dock
+// signals' files, the built-in panel's and the firmware's names).
+void bare_hardware() {
+    bare_device();
+    const std::wstring directory = ROOT + L"/sys/class/drm";
+    bool shown = false;
+    for (const std::wstring& name : bare_list(directory)) {
+        const std::wstring entry = directory + L"/" + name;
+        if (is_panel(name)) {
+            if (bare_first_line(entry + L"/status") == "connected") {
+                bare_read(entry + L"/modes");
+                bare_read(entry + L"/edid");
+            }
+            continue;
+        }
+        const bool external =
+            name.find(L"-DP-") != std::wstring::npos || name.find(L"-HDMI-") != std::wstring::npos;
+        if (!external || shown) continue;
+        if (bare_first_line(entry + L"/status") != "connected") continue;
+        shown = bare_first_line(entry + L"/enabled") == "enabled";
+    }
+    bare_input();
+    bare_dmi();
+}
+
+// The floor of the machine report: every file it shows read once, and
+// each of its directories listed once (the power supplies' members and the
+// connectors' that the readers read).
+void bare_report() {
+    bare_cpu();
+    for (const wchar_t* path : {L"/run/host/os-release", L"/etc/os-release", L"/usr/lib/os-release",
+                                L"/run/host/container-manager"}) {
+        bare_read(ROOT + path);
+    }
+    const std::wstring power = ROOT + L"/sys/class/power_supply";
+    for (const std::wstring& name : bare_list(power)) {
+        for (const wchar_t* member :
+             {L"/type", L"/scope", L"/online", L"/present", L"/status", L"/capacity"}) {
+            bare_read(power + L"/" + name + member);
+        }
+    }
+    const std::wstring drm = ROOT + L"/sys/class/drm";
+    for (const std::wstring& name : bare_list(drm)) {
+        const std::wstring entry = drm + L"/" + name;
+        if (is_panel(name)) {
+            for (const wchar_t* member : {L"/status", L"/modes", L"/edid"})
+                bare_read(entry + member);
+        } else if (name.find(L"-DP-") != std::wstring::npos ||
+                   name.find(L"-HDMI-") != std::wstring::npos) {
+            bare_read(entry + L"/status");
+            bare_read(entry + L"/enabled");
+        }
+    }
+    bare_input();
+    bare_dmi();
+}
+
 // ---- the queries ----
 
 void quiet(void*, int32_t, const char*, size_t) {}
@@ -183,6 +253,14 @@ void query_signals() {
     cv_get_dock_signals(&signals);
 }
 void query_docked() { cv_is_docked(); }
+void query_hardware() {
+    cv_hardware hardware = {};
+    hardware.size = sizeof hardware;
+    cv_get_hardware(&hardware);
+}
+// The report written into a buffer large enough for any: one call.
+std::vector<char> report_buffer(CV_MACHINE_REPORT_MAX_SIZE);
+void query_report() { cv_machine_report(report_buffer.data(), report_buffer.size()); }
 
 struct Pair {
     const char* name;
@@ -343,6 +421,8 @@ int main(int argc, char** argv) {
         {"cv_get_device", query_device, bare_device, {}, {}},
         {"cv_get_dock_signals", query_signals, bare_dock, {}, {}},
         {"cv_is_docked", query_docked, bare_dock, {}, {}},
+        {"cv_get_hardware", query_hardware, bare_hardware, {}, {}},
+        {"cv_machine_report", query_report, bare_report, {}, {}},
     };
     // One untimed round: the first opens fill Wine's and the file system's caches.
     for (Pair& pair : pairs) {

@@ -140,9 +140,8 @@ FileReader& FileReader::for_this_thread() {
 // A directory that exists but cannot be listed is opened with O_PATH, only
 // to reach its entries. getdents64 on a plain descriptor: opendir would add
 // an fstat and a heap buffer.
-DirectoryListing::DirectoryListing(FileReader& file, std::string_view root, std::string_view name)
-    : file_(file) {
-    std::string& path = file.path_;
+void DirectoryListing::open(std::string_view root, std::string_view name) {
+    std::string& path = file_.path_;
     path.assign(root.data(), root.size());
     path.append(name.data(), name.size());
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -159,7 +158,7 @@ DirectoryListing::~DirectoryListing() {
     if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
-const char* DirectoryListing::next() {
+const char* DirectoryListing::next_opened() {
     if (state_ != State::LISTED || ended_) return nullptr;
     for (;;) {
         while (entries_offset_ < entries_size_) {
@@ -185,7 +184,8 @@ const char* DirectoryListing::next() {
     }
 }
 
-bool DirectoryListing::read(const char* relative, bool first_line_only, std::size_t largest) {
+bool DirectoryListing::read_opened(const char* relative, bool first_line_only,
+                                   std::size_t largest) {
     if (handle_ < 0) {
         file_.size_ = 0;
         return false;
@@ -193,9 +193,14 @@ bool DirectoryListing::read(const char* relative, bool first_line_only, std::siz
     return file_.read_file(handle_, relative, first_line_only, largest) == FileState::READ;
 }
 
-bool DirectoryListing::exists(const char* relative) {
+bool DirectoryListing::exists_opened(const char* relative) {
     struct stat info;
     return handle_ >= 0 && LinuxCalls::fstatat(static_cast<int>(handle_), relative, &info, 0) == 0;
+}
+
+bool DirectoryListing::exists_at(const char* path) {
+    struct stat info;
+    return LinuxCalls::fstatat(AT_FDCWD, path, &info, 0) == 0;
 }
 
 FileState DirectoryListing::why_missing(const std::string& path) const {

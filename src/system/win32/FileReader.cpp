@@ -87,6 +87,11 @@ FileState FileReader::read_file(std::intptr_t, const char* path, bool first_line
     if (file == INVALID_HANDLE_VALUE) {
         if (!with_reason) return FileState::UNREADABLE;
         const DWORD error = GetLastError();
+        // Nothing there: no directory either, which would have been found
+        // and refused (ERROR_ACCESS_DENIED). No second look is needed.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return FileState::ABSENT;
+        }
         // A directory does not open as a file.
         const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -162,8 +167,7 @@ const std::size_t NAME_ROOM = 1024;
 WIN32_FIND_DATAW* find_data(char* entries) { return reinterpret_cast<WIN32_FIND_DATAW*>(entries); }
 }  // namespace
 
-DirectoryListing::DirectoryListing(FileReader& file, std::string_view root, std::string_view name)
-    : file_(file) {
+void DirectoryListing::open(std::string_view root, std::string_view name) {
     static_assert(NAME_OFFSET + NAME_ROOM <= sizeof entries_, "room for an entry and its name");
     path_.assign(root.data(), root.size());
     path_.append(name.data(), name.size());
@@ -203,7 +207,7 @@ DirectoryListing::~DirectoryListing() {
     }
 }
 
-const char* DirectoryListing::next() {
+const char* DirectoryListing::next_opened() {
     if (state_ != State::LISTED || ended_) return nullptr;
     HANDLE search = reinterpret_cast<HANDLE>(handle_);
     WIN32_FIND_DATAW* data = find_data(entries_);
@@ -226,7 +230,8 @@ const char* DirectoryListing::next() {
     }
 }
 
-bool DirectoryListing::read(const char* relative, bool first_line_only, std::size_t largest) {
+bool DirectoryListing::read_opened(const char* relative, bool first_line_only,
+                                   std::size_t largest) {
     if (state_ == State::MISSING) {
         file_.size_ = 0;
         return false;
@@ -239,7 +244,12 @@ bool DirectoryListing::read(const char* relative, bool first_line_only, std::siz
     return read;
 }
 
-bool DirectoryListing::exists(const char* relative) {
+bool DirectoryListing::exists_at(const char* path) {
+    std::wstring& wide = wide_path();
+    return to_wide(path, wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool DirectoryListing::exists_opened(const char* relative) {
     if (state_ == State::MISSING) return false;
     const std::size_t length = path_.size();
     path_ += relative;
