@@ -58,7 +58,7 @@ check_probe_json() {
 import json, sys
 report = json.load(open(sys.argv[1]))
 assert list(report) == ["version", "is_linux", "is_wine", "is_docked", "dock",
-                        "device", "battery", "cpu", "os", "hardware", "runtime"], list(report)
+                        "device", "battery", "cpu", "os", "hardware", "controllers", "runtime"], list(report)
 assert report["hardware"]["form_factor"] in ("DESKTOP", "LAPTOP", "HANDHELD", "CONSOLE", "UNKNOWN")
 assert report["version"] == sys.argv[2]
 assert report["is_linux"] is True
