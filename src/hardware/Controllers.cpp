@@ -60,15 +60,11 @@ void judge(const std::vector<InputDevice>& devices, const HandheldModel* row,
         const InputDevice& device = devices[i];
         const bool built_in = i == own;
         // The built-in controller once; its other interfaces are no other.
-        if (!built_in && Hardware::is_built_in(devices, i, row)) continue;
-        if (!built_in && (!device.controller || Hardware::is_software(device))) continue;
-        // Off a Deck the Deck's controller ids are InputPlumber's emulated
-        // pad, as the dock criteria judge them.
-        if (!built_in &&
-            InputDevicesReader::is_steam_deck_controls(device.vendor, device.product)) {
+        // The others as the dock criteria judge them.
+        if (!built_in && (!device.controller || !Hardware::is_external(devices, i, row) ||
+                          counted_before(devices, i))) {
             continue;
         }
-        if (!built_in && counted_before(devices, i)) continue;
         ++record.count;
         if (record.controllers.size() >= FControllers::MAX_LISTED) continue;
         FController controller;

@@ -43,11 +43,19 @@ bool is_built_in(const std::vector<InputDevice>& devices, std::size_t index,
     return true;
 }
 
+bool is_external(const std::vector<InputDevice>& devices, std::size_t index,
+                 const HandheldModel* row) {
+    const InputDevice& device = devices[index];
+    // The Steam Deck's controller ids off a Deck are InputPlumber's emulated
+    // Deck pad (on a uhid path), never the player's.
+    return !is_software(device) && !is_built_in(devices, index, row) &&
+           !InputDevicesReader::is_steam_deck_controls(device.vendor, device.product);
+}
+
 Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel* row) {
     Inputs inputs;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const InputDevice& device = devices[i];
-        if (is_software(device)) continue;
         if (is_built_in(devices, i, row)) {
             if (inputs.vendor == 0 && inputs.product == 0) {
                 inputs.vendor = device.vendor;
@@ -55,10 +63,7 @@ Inputs judge_inputs(const std::vector<InputDevice>& devices, const HandheldModel
             }
             continue;
         }
-        // The Steam Deck's controller ids off a Deck are InputPlumber's
-        // emulated Deck pad (on a uhid path), never the player's: the dock
-        // criteria never count them either.
-        if (InputDevicesReader::is_steam_deck_controls(device.vendor, device.product)) continue;
+        if (!is_external(devices, i, row)) continue;
         inputs.external.keyboard |= device.keyboard;
         inputs.external.mouse |= device.mouse;
         inputs.external.controller |= device.controller;

@@ -33,6 +33,11 @@ bool is_software(const InputDevice& device);
 bool is_built_in(const std::vector<InputDevice>& devices, std::size_t index,
                  const HandheldModel* row);
 
+// Whether devices[index] is one the player plugged in: neither software nor
+// built in, nor the Steam Deck's controls off a Deck.
+bool is_external(const std::vector<InputDevice>& devices, std::size_t index,
+                 const HandheldModel* row);
+
 // A device on USB with the row's ids is built in, its keyboard and mouse
 // interfaces too; of ids that external pads share, only the first device
 // with them (devices software made left out). The external ones are the others on USB or Bluetooth,
