@@ -112,36 +112,8 @@ version="$(basename "$sdk" | sed 's/^corvane-c-\(.*\)-linux-x86_64$/\1/')"
 unset LD_LIBRARY_PATH
 
 echo "--- Linux SDK archive"
-listing="$(tar tzf "$packages/corvane-c-$version-linux-x86_64.tar.gz" | grep -v '/$' | sed 's|^[^/]*/||' | sort)"
-expected_listing="LICENSE
-README.txt
-THIRD-PARTY-NOTICES.txt
-include/CorvaneLib/corvane.h
-lib/libCorvaneC.so
-lib/libCorvaneC.so.1
-lib/pkgconfig/CorvaneC.pc
-symbols/libCorvaneC.so.1.debug"
-if [ "$listing" != "$expected_listing" ]; then
-  printf 'The SDK archive holds:\n%s\n' "$listing"
-  exit 1
-fi
-# (Outputs taken whole before grep: under pipefail an early grep -q would fail the pipe.)
-if grep -q '\.debug_info' <<<"$(readelf -S "$sdk/lib/libCorvaneC.so.1")"; then
-  echo "the SDK's libCorvaneC.so.1 is not stripped" >&2
-  exit 1
-fi
-grep -q '\.debug_info' <<<"$(readelf -S "$sdk/symbols/libCorvaneC.so.1.debug")" || {
-  echo "the SDK's symbols hold no debug information" >&2
-  exit 1
-}
-grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$sdk/THIRD-PARTY-NOTICES.txt"
-# shellcheck disable=SC2046 # the flags are words
-cc -std=c99 -Wall -Werror examples/c-host/main.c \
-  $(PKG_CONFIG_PATH="$sdk/lib/pkgconfig" pkg-config --cflags --libs CorvaneC) -o "$work/sdk-c-host"
-sdk_out="$(LD_LIBRARY_PATH="$sdk/lib" "$work/sdk-c-host")"
-grep -qx 'cv_is_linux: 1' <<<"$sdk_out" || { printf '%s\n' "$sdk_out"; exit 1; }
-echo "ok: examples/c-host with the SDK's CorvaneC.pc"
-# The archive itself as a developer unpacks it: stripped, its debug link, glibc 2.17.
+# The archive as a developer unpacks it: its files, stripped, its debug link, glibc 2.17,
+# examples/c-host built with its CorvaneC.pc and run.
 bash scripts/check-linux-sdk.sh "$packages/corvane-c-$version-linux-x86_64.tar.gz"
 
 echo "--- Python: the manylinux2014 wheel, pip install --no-index into a fresh venv"
